@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace tarvik {
+
+// Application and sections of the settings store.
+inline const QString kApplication = QStringLiteral("Quorlin");
+inline const QString kMonSection = QStringLiteral("Mon");
+inline const QString kSpeechSection = QStringLiteral("Speech");
+inline const QString kSayThisKey = QStringLiteral("SayThis");
+
+// Keys that belong to no slot.
+namespace MonKey {
+inline const QString NoOfServers = QStringLiteral("NoOfServers");
+inline const QString NoOfGateWays = QStringLiteral("NoOfGateWays");
+inline const QString Top = QStringLiteral("TOP");
+inline const QString Left = QStringLiteral("LEFT");
+} // namespace MonKey
+
+// A slot's key: the field name followed by the slot number in plain decimal.
+inline QString SlotKey(const QString& field, int slot) {
+    return field + QString::number(slot);
+}
+
+// Fields of a web server slot, in the order a removal moves them.
+namespace ServerField {
+inline const QString DownSince = QStringLiteral("DownSince");
+inline const QString IP = QStringLiteral("IP");
+inline const QString Lcheck = QStringLiteral("Lcheck");
+inline const QString LFail = QStringLiteral("LFail");
+inline const QString MName = QStringLiteral("MName");
+inline const QString URL = QStringLiteral("URL");
+inline const std::array<QString, 6> All = {DownSince, IP, Lcheck, LFail, MName, URL};
+} // namespace ServerField
+
+// Fields of a gateway slot, in the order a removal moves them.
+namespace GatewayField {
+inline const QString GateDownSince = QStringLiteral("GateDownSince");
+inline const QString GateWayIP = QStringLiteral("GateWayIP");
+inline const QString LGateSend = QStringLiteral("LGateSend");
+inline const QString LGateFail = QStringLiteral("LGateFail");
+inline const QString GateWayName = QStringLiteral("GateWayName");
+inline const QString GateWayPort = QStringLiteral("GateWayPort");
+inline const std::array<QString, 6> All = {GateDownSince, GateWayIP,   LGateSend,
+                                           LGateFail,     GateWayName, GateWayPort};
+} // namespace GatewayField
+
+} // namespace tarvik

@@ -1,0 +1,46 @@
+#include "core/Program.h"
+
+#include "gateway/FrmGateWay.h"
+#include "ui/frmPopups.h"
+#include "web/frmMain.h"
+
+namespace tarvik {
+
+Program::Program(Platform platform)
+    : platform_(std::move(platform)), eventLog_(*platform_.clock, platform_.logFolders) {}
+
+// The windows go first: they use the platform while they close.
+Program::~Program() {
+    main_.reset();
+    gateWay_.reset();
+    popups_.reset();
+}
+
+bool Program::startUp() {
+    return mainWindow().Load();
+}
+
+frmMain& Program::mainWindow() {
+    if (!main_) {
+        main_ = std::make_unique<frmMain>(*this);
+    }
+    return *main_;
+}
+
+FrmGateWay& Program::gateWayWindow() {
+    if (!gateWay_) {
+        // Set before Load runs: Load reaches the window again through LoadEntryLabels.
+        gateWay_ = std::make_unique<FrmGateWay>(*this);
+        gateWay_->Load();
+    }
+    return *gateWay_;
+}
+
+frmPopups& Program::popups() {
+    if (!popups_) {
+        popups_ = std::make_unique<frmPopups>();
+    }
+    return *popups_;
+}
+
+} // namespace tarvik

@@ -1,0 +1,24 @@
+#include "core/Program.h"
+#include "core/platform/IniSettingsStore.h"
+#include "core/platform/LockFileSingleInstance.h"
+#include "core/platform/MessageBoxDialogs.h"
+#include "core/platform/NetworkHttpFetcher.h"
+#include "core/platform/SystemBeeper.h"
+#include "core/platform/SystemTrayIcon.h"
+
+namespace tarvik {
+
+Platform MakeLinuxPlatform() {
+    Platform platform;
+    platform.clock = std::make_unique<SystemClock>();
+    platform.store = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultRoot());
+    platform.dialogs = std::make_unique<MessageBoxDialogs>();
+    platform.beeper = std::make_unique<SystemBeeper>();
+    platform.http = std::make_unique<NetworkHttpFetcher>();
+    platform.singleInstance = std::make_unique<LockFileSingleInstance>();
+    platform.tray = std::make_unique<SystemTrayIcon>();
+    platform.logFolders = LogFolders::standard();
+    return platform;
+}
+
+} // namespace tarvik

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/platform/Dialogs.h"
+
+namespace tarvik {
+
+class MessageBoxDialogs final : public Dialogs {
+public:
+    DialogAnswer message(const QString& text, DialogButtons buttons, DialogIcon icon,
+                         const QString& title) override;
+};
+
+} // namespace tarvik

@@ -1,0 +1,68 @@
+#include "ui/WindowStyle.h"
+
+#include "core/Twips.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+namespace tarvik {
+
+void StyleBorderlessWindow(QWidget& window, double widthTwips, double heightTwips) {
+    window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    window.setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+    SetBackground(window, kWindowColour);
+}
+
+void SetBackground(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+QColor Background(const QWidget& widget) {
+    return widget.palette().color(QPalette::Window);
+}
+
+QFont NamedFont(const QString& family, double points, bool bold) {
+    QFont font(family);
+    font.setStyleHint(family.contains(QStringLiteral("Comic")) ? QFont::Cursive
+                                                                : QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
+                   double height, const QColor& background, const QColor& text) {
+    auto* label = new QLabel(&parent);
+    label->setObjectName(name);
+    label->setGeometry(TwipsRect(left, top, width, height));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, text);
+    label->setPalette(palette);
+    SetBackground(*label, background);
+    return label;
+}
+
+std::array<QLabel*, 8> BuildEntryGrid(QWidget& parent, const QString& namePrefix,
+                                      const EntryGridLayout& layout) {
+    std::array<QLabel*, 8> labels{};
+    const QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 13.5, layout.bold);
+    for (int slot = 0; slot < 8; ++slot) {
+        const int column = slot / 2;
+        QLabel* label = PlaceLabel(parent, namePrefix + QString::number(slot),
+                                   layout.columnLefts[column], layout.rowTops[slot % 2],
+                                   layout.columnWidths[column], layout.height, kLabelBlack,
+                                   kLabelYellow);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setFont(font);
+        label->hide();
+        labels[slot] = label;
+    }
+    return labels;
+}
+
+} // namespace tarvik

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <array>
+
+class QLabel;
+class QWidget;
+
+namespace tarvik {
+
+inline const QColor kWindowColour(128, 128, 255);
+inline const QColor kLabelBlack(0, 0, 0);
+inline const QColor kLabelYellow(255, 255, 0);
+inline const QColor kFailedRed(255, 0, 0);
+
+// A borderless window without a taskbar button, in the monitors' blue, sized in twips.
+void StyleBorderlessWindow(QWidget& window, double widthTwips, double heightTwips);
+
+void SetBackground(QWidget& widget, const QColor& colour);
+QColor Background(const QWidget& widget);
+
+// A font of the named family, or the nearest installed one of the same kind.
+QFont NamedFont(const QString& family, double points, bool bold = false);
+
+// A label placed in twips, with the given colours.
+QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
+                   double height, const QColor& background, const QColor& text);
+
+// The eight entry labels of a monitor window: slot n in column n / 2 and row n % 2,
+// black with yellow centred text, hidden until an entry is shown on them.
+struct EntryGridLayout {
+    std::array<double, 4> columnLefts;
+    std::array<double, 2> rowTops;
+    std::array<double, 4> columnWidths;
+    double height;
+    bool bold;
+};
+std::array<QLabel*, 8> BuildEntryGrid(QWidget& parent, const QString& namePrefix,
+                                      const EntryGridLayout& layout);
+
+} // namespace tarvik

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+namespace tarvik {
+
+// Never shown: it owns the entry menus, the tray menu and the exit timer.
+class frmPopups final : public QWidget {
+    Q_OBJECT
+public:
+    frmPopups();
+
+    // The web server menu ("MainWeb").
+    QMenu* mnuMain;
+    QAction* mnuPing;
+    QAction* mnuRemserv;
+    QAction* mnuEdit;
+    QAction* mnuOpenWeb;
+    QMenu* mnuCritical;
+    QAction* mnuReboot;
+    QAction* mnuDead;
+
+    // The tray menu ("SysTray").
+    QMenu* mnuQuitMain;
+    QAction* mnuQuit;
+    QAction* mnuSpeak; // the speech switch: checked at every start, never stored
+    QAction* mnuShowLog;
+    QMenu* mnuToggle;
+    QAction* mnuShowGate;
+    QAction* mnuShowWeb;
+    QAction* mnuShowpollers;
+
+    // The gateway menu ("MainGateWay").
+    QMenu* mnuGateMain;
+    QAction* mnuGatePing;
+    QAction* mnuRemGate;
+    QAction* mnuEditGate;
+    QMenu* mnuCriticalGate;
+    QAction* mnuGateReBoot;
+    QAction* mnuGateDie;
+
+    QTimer tmrEnd;
+};
+
+} // namespace tarvik
