@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-
 #include <cstdio>
 
 namespace tarvik {
@@ -24,8 +23,7 @@ EventLog::EventLog(const Clock& clock, LogFolders folders)
     : clock_(clock), folders_(std::move(folders)) {}
 
 QString EventLog::fileName(const QDate& day) {
-    return QLocale::system().toString(day, QStringLiteral("dd MMM yyyy")) +
-           QStringLiteral(".txt");
+    return QLocale::system().toString(day, QStringLiteral("dd MMM yyyy")) + QStringLiteral(".txt");
 }
 
 QString EventLog::folder() const {

@@ -26,13 +26,26 @@ QString quote(const QString& value) {
     out += u'"';
     for (QChar c : value) {
         switch (c.unicode()) {
-        case '\\': out += u"\\\\"; break;
-        case '"': out += u"\\\""; break;
-        case '\n': out += u"\\n"; break;
-        case '\r': out += u"\\r"; break;
-        case '\t': out += u"\\t"; break;
-        case 0: out += u"\\0"; break;
-        default: out += c;
+        case '\\':
+            out += u"\\\\";
+            break;
+        case '"':
+            out += u"\\\"";
+            break;
+        case '\n':
+            out += u"\\n";
+            break;
+        case '\r':
+            out += u"\\r";
+            break;
+        case '\t':
+            out += u"\\t";
+            break;
+        case 0:
+            out += u"\\0";
+            break;
+        default:
+            out += c;
         }
     }
     out += u'"';
@@ -50,12 +63,22 @@ QString unquote(QStringView inner) {
         }
         QChar next = inner[++i];
         switch (next.unicode()) {
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        case 't': out += u'\t'; break;
-        case '0': out += QChar(0); break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case '0':
+            out += QChar(0);
+            break;
         case '\\':
-        case '"': out += next; break;
+        case '"':
+            out += next;
+            break;
         default: // not an escape of ours: keep both characters
             out += c;
             out += next;

@@ -1,7 +1,6 @@
 #include "core/NumberText.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <cmath>
 

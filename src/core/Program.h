@@ -10,7 +10,6 @@
 #include "core/platform/TrayIcon.h"
 
 #include <QString>
-
 #include <array>
 #include <memory>
 

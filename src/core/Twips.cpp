@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +15,8 @@ double LogicalDpi() {
 int TwipsToPixels(double twips) {
     // Far beyond any screen, but inside int, whatever a stored place says.
     constexpr double kLimit = 1.0e8;
-    return static_cast<int>(std::lround(std::clamp(twips, -kLimit, kLimit) * LogicalDpi() / 1440.0));
+    return static_cast<int>(
+        std::lround(std::clamp(twips, -kLimit, kLimit) * LogicalDpi() / 1440.0));
 }
 
 double PixelsToTwips(int pixels) {

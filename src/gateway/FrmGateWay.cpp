@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-
 #include <cmath>
 #include <optional>
 

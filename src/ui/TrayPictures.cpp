@@ -26,10 +26,10 @@ QPixmap drawMonitor(int size, const QColor& screen, bool alert) {
         painter.drawRect(QRectF(7 * unit, 8 * unit, 2 * unit, 1.5 * unit));
     } else {
         painter.setPen(QPen(QColor(0, 255, 0), 1.5 * unit));
-        painter.drawPolyline(QPolygonF({QPointF(3 * unit, 7 * unit), QPointF(6 * unit, 7 * unit),
-                                        QPointF(7.5 * unit, 3.5 * unit),
-                                        QPointF(9.5 * unit, 9 * unit), QPointF(11 * unit, 6 * unit),
-                                        QPointF(13 * unit, 6 * unit)}));
+        painter.drawPolyline(
+            QPolygonF({QPointF(3 * unit, 7 * unit), QPointF(6 * unit, 7 * unit),
+                       QPointF(7.5 * unit, 3.5 * unit), QPointF(9.5 * unit, 9 * unit),
+                       QPointF(11 * unit, 6 * unit), QPointF(13 * unit, 6 * unit)}));
     }
     return pixmap;
 }

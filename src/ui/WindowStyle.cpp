@@ -27,8 +27,7 @@ QColor Background(const QWidget& widget) {
 
 QFont NamedFont(const QString& family, double points, bool bold) {
     QFont font(family);
-    font.setStyleHint(family.contains(QStringLiteral("Comic")) ? QFont::Cursive
-                                                                : QFont::SansSerif);
+    font.setStyleHint(family.contains(QStringLiteral("Comic")) ? QFont::Cursive : QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
@@ -52,10 +51,10 @@ std::array<QLabel*, 8> BuildEntryGrid(QWidget& parent, const QString& namePrefix
     const QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 13.5, layout.bold);
     for (int slot = 0; slot < 8; ++slot) {
         const int column = slot / 2;
-        QLabel* label = PlaceLabel(parent, namePrefix + QString::number(slot),
-                                   layout.columnLefts[column], layout.rowTops[slot % 2],
-                                   layout.columnWidths[column], layout.height, kLabelBlack,
-                                   kLabelYellow);
+        QLabel* label =
+            PlaceLabel(parent, namePrefix + QString::number(slot), layout.columnLefts[column],
+                       layout.rowTops[slot % 2], layout.columnWidths[column], layout.height,
+                       kLabelBlack, kLabelYellow);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         label->setFont(font);

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-
 #include <array>
 
 class QLabel;

@@ -51,7 +51,8 @@ frmPopups::frmPopups() {
         addItem(mnuToggle, QStringLiteral("mnuShowpollers"), QStringLiteral("Show Pollers"));
 
     mnuGateMain = makeMenu(this, QStringLiteral("mnuGateMain"), QStringLiteral("MainGateWay"));
-    mnuGatePing = addItem(mnuGateMain, QStringLiteral("mnuGatePing"), QStringLiteral("Ping Server"));
+    mnuGatePing =
+        addItem(mnuGateMain, QStringLiteral("mnuGatePing"), QStringLiteral("Ping Server"));
     mnuRemGate =
         addItem(mnuGateMain, QStringLiteral("mnuRemGate"), QStringLiteral("Remove Server"));
     mnuEditGate = addItem(mnuGateMain, QStringLiteral("mnuEditGate"),
@@ -60,7 +61,8 @@ frmPopups::frmPopups() {
         addSubmenu(mnuGateMain, QStringLiteral("mnuCriticalGate"), QStringLiteral("Critical"));
     mnuGateReBoot =
         addItem(mnuCriticalGate, QStringLiteral("mnuGateReBoot"), QStringLiteral("Re Boot Server"));
-    mnuGateDie = addItem(mnuCriticalGate, QStringLiteral("mnuGateDie"), QStringLiteral("dead Server"));
+    mnuGateDie =
+        addItem(mnuCriticalGate, QStringLiteral("mnuGateDie"), QStringLiteral("dead Server"));
 
     DeclareTimer(tmrEnd, 3000);
 }

@@ -64,20 +64,20 @@ void WebCheckCycle::failed(int slot, const QString& url) {
         EnableTimer(window_.tmrAlert[0]);
         WriteLog(program_, QStringLiteral("Failed test for ") + url);
     } else {
-        WriteLog(program_, QStringLiteral("Failed test for ") + url + QStringLiteral("[REBOOTING]"));
+        WriteLog(program_,
+                 QStringLiteral("Failed test for ") + url + QStringLiteral("[REBOOTING]"));
         DisableTimer(window_.tmrAlert[0]);
     }
     SaveMonSetting(store, SlotKey(ServerField::LFail, slot), DateTimeText(program_.clock().now()));
-    SaveMonSetting(store, SlotKey(ServerField::Lcheck, slot),
-                   DateTimeText(program_.clock().now()));
+    SaveMonSetting(store, SlotKey(ServerField::Lcheck, slot), DateTimeText(program_.clock().now()));
     const QString downKey = SlotKey(ServerField::DownSince, slot);
     if (GetMonSetting(store, downKey).isEmpty()) {
         SaveMonSetting(store, downKey, DateTimeText(program_.clock().now()));
     }
-    const QString sentence = WarningSentence(
-        GetMonSetting(store, SlotKey(ServerField::MName, slot)),
-        GetMonSetting(store, SlotKey(ServerField::LFail, slot)), GetMonSetting(store, downKey),
-        program_.clock().now());
+    const QString sentence =
+        WarningSentence(GetMonSetting(store, SlotKey(ServerField::MName, slot)),
+                        GetMonSetting(store, SlotKey(ServerField::LFail, slot)),
+                        GetMonSetting(store, downKey), program_.clock().now());
     Speak(program_, sentence);
 }
 

@@ -78,8 +78,8 @@ bool frmMain::Load() {
 void frmMain::Unload() {
     SaveMonSetting(program_.store(), MonKey::Top, twipsText(y()));
     SaveMonSetting(program_.store(), MonKey::Left, twipsText(x()));
-    for (QTimer* timer : {&tmrMon, &tmrUpdater, &tmrScroll, &tmrAlert[0], &tmrAlert[1],
-                          &tmrAlert[2], &tmrHide}) {
+    for (QTimer* timer :
+         {&tmrMon, &tmrUpdater, &tmrScroll, &tmrAlert[0], &tmrAlert[1], &tmrAlert[2], &tmrHide}) {
         DisableTimer(*timer);
     }
     program_.tray().setIntray(false);

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QTimer>
 #include <QWidget>
-
 #include <array>
 
 class QLabel;

@@ -5,9 +5,9 @@
 namespace tarvik {
 
 struct FetchResult {
-    bool ok = false;  // a response came; false when the fetch raised an error
-    QString content;  // the response body as text
-    QString error;    // why no response came
+    bool ok = false; // a response came; false when the fetch raised an error
+    QString content; // the response body as text
+    QString error;   // why no response came
 };
 
 // A synchronous HTTP fetch: OpenURL returns once the response is complete or has failed.

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +14,6 @@ namespace tarvik {
 namespace {
 
 constexpr int kLockWaitMs = 5000;
-
 
 void syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);

@@ -5,7 +5,6 @@
 
 #include <QSet>
 #include <QString>
-
 #include <map>
 
 struct stat;
@@ -24,8 +23,7 @@ public:
     // $XDG_CONFIG_HOME, else ~/.config.
     static QString defaultRoot();
 
-    QString value(const QString& application, const QString& section,
-                  const QString& key) override;
+    QString value(const QString& application, const QString& section, const QString& key) override;
     bool setValue(const QString& application, const QString& section, const QString& key,
                   const QString& value) override;
 

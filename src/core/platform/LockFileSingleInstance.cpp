@@ -1,7 +1,6 @@
 #include "core/platform/LockFileSingleInstance.h"
 
 #include <QDir>
-
 #include <unistd.h>
 
 namespace tarvik {

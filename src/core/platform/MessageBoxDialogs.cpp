@@ -4,8 +4,8 @@
 
 namespace tarvik {
 
-DialogAnswer MessageBoxDialogs::message(const QString& text, DialogButtons buttons,
-                                        DialogIcon icon, const QString& title) {
+DialogAnswer MessageBoxDialogs::message(const QString& text, DialogButtons buttons, DialogIcon icon,
+                                        const QString& title) {
     QMessageBox box(icon == DialogIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                     title, text,
                     buttons == DialogButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/platform/Beeper.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/HttpFetcher.h"
+#include "core/platform/SingleInstance.h"
+#include "core/platform/TrayIcon.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <deque>
+
+namespace tarvik::test {
+
+// A clock that stands still until a test moves it.
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)))
+        : now_(std::move(start)) {}
+    QDateTime now() const override { return now_; }
+    void set(const QDateTime& moment) { now_ = moment; }
+    void advance(int seconds) { now_ = now_.addSecs(seconds); }
+
+private:
+    QDateTime now_;
+};
+
+struct ShownMessage {
+    QString text;
+    DialogButtons buttons;
+    DialogIcon icon;
+    QString title;
+};
+
+// Records every message box and answers with queued answers (OK when none is queued).
+class FakeDialogs final : public Dialogs {
+public:
+    DialogAnswer message(const QString& text, DialogButtons buttons, DialogIcon icon,
+                         const QString& title) override {
+        shown.append({text, buttons, icon, title});
+        if (answers.empty()) {
+            return DialogAnswer::Ok;
+        }
+        const DialogAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QList<ShownMessage> shown;
+    std::deque<DialogAnswer> answers;
+};
+
+class FakeBeeper final : public Beeper {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class FakeSingleInstance final : public SingleInstance {
+public:
+    bool otherInstanceRunning() override { return otherRunning; }
+    bool otherRunning = false;
+};
+
+// Holds the properties as written; tests raise the mouse events themselves.
+class FakeTrayIcon final : public TrayIcon {
+public:
+    bool intray() const override { return intray_; }
+    void setIntray(bool shown) override { intray_ = shown; }
+    QString traytip() const override { return tip_; }
+    void setTraytip(const QString& tip) override { tip_ = tip; }
+    const QIcon* trayicon() const override { return picture_; }
+    void setTrayicon(const QIcon* picture) override { picture_ = picture; }
+
+private:
+    bool intray_ = false;
+    QString tip_;
+    const QIcon* picture_ = nullptr;
+};
+
+// Answers fetches from a table of URL to result; URLs not in it fail.
+class FakeHttpFetcher final : public HttpFetcher {
+public:
+    FetchResult OpenURL(const QString& url) override {
+        requested.append(url);
+        return results.value(url, FetchResult{false, {}, QStringLiteral("unknown URL")});
+    }
+    void cancel() override { ++cancels; }
+    QHash<QString, FetchResult> results;
+    QStringList requested;
+    int cancels = 0;
+};
+
+} // namespace tarvik::test

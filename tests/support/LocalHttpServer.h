@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+#include <functional>
+
+class QTcpSocket;
+
+namespace tarvik::test {
+
+// A small HTTP server on 127.0.0.1 for fetch tests. Each path answers as its route says:
+// a status with a body (possibly empty), or never at all. Unknown paths get a 404 page.
+class LocalHttpServer final : public QObject {
+    Q_OBJECT
+public:
+    struct Route {
+        int status = 200;
+        QByteArray body;
+        bool neverAnswer = false;
+    };
+
+    LocalHttpServer();
+
+    void route(const QString& path, Route route) { routes_.insert(path, std::move(route)); }
+    // The full URL of a path on this server.
+    QString url(const QString& path) const;
+    quint16 port() const { return server_.serverPort(); }
+    int requests() const { return requests_; }
+    // Runs when a request for a path has arrived, before it is answered.
+    std::function<void(const QString& path)> onRequest;
+
+private:
+    void accept();
+    void read(QTcpSocket* socket);
+
+    QTcpServer server_;
+    QHash<QString, Route> routes_;
+    QHash<QTcpSocket*, QByteArray> pending_;
+    int requests_ = 0;
+};
+
+} // namespace tarvik::test

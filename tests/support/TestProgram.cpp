@@ -1,0 +1,73 @@
+#include "support/TestProgram.h"
+
+#include "core/EntryKeys.h"
+#include "core/EventLog.h"
+#include "core/platform/IniSettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tarvik::test {
+
+TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http) {
+    QDir().mkpath(logFolder());
+    Platform platform;
+    auto clockPtr = std::make_unique<FakeClock>();
+    clock = clockPtr.get();
+    platform.clock = std::move(clockPtr);
+    platform.store = std::make_unique<IniSettingsStore>(dir.path() + QStringLiteral("/config"));
+    auto dialogsPtr = std::make_unique<FakeDialogs>();
+    dialogs = dialogsPtr.get();
+    platform.dialogs = std::move(dialogsPtr);
+    auto beeperPtr = std::make_unique<FakeBeeper>();
+    beeper = beeperPtr.get();
+    platform.beeper = std::move(beeperPtr);
+    if (http) {
+        platform.http = std::move(http);
+    } else {
+        auto fake = std::make_unique<FakeHttpFetcher>();
+        fakeHttp = fake.get();
+        platform.http = std::move(fake);
+    }
+    auto single = std::make_unique<FakeSingleInstance>();
+    singleInstance = single.get();
+    platform.singleInstance = std::move(single);
+    auto trayPtr = std::make_unique<FakeTrayIcon>();
+    tray = trayPtr.get();
+    platform.tray = std::move(trayPtr);
+    platform.logFolders = {logFolder(), fallbackLogFolder()};
+    program = std::make_unique<Program>(std::move(platform));
+}
+
+QString TestProgram::iniPath() const {
+    return dir.path() + QStringLiteral("/config/Quorlin/Quorlin.ini");
+}
+
+QString TestProgram::mon(const QString& key) const {
+    IniSettingsStore reader(dir.path() + QStringLiteral("/config"));
+    return reader.value(kApplication, kMonSection, key);
+}
+
+void TestProgram::setMon(const QString& key, const QString& value) {
+    IniSettingsStore writer(dir.path() + QStringLiteral("/config"));
+    writer.setValue(kApplication, kMonSection, key, value);
+}
+
+QString TestProgram::sayThis() const {
+    IniSettingsStore reader(dir.path() + QStringLiteral("/config"));
+    return reader.value(kApplication, kSpeechSection, kSayThisKey);
+}
+
+QStringList TestProgram::logLines() const {
+    QFile file(logFolder() + u'/' + EventLog::fileName(clock->now().date()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+} // namespace tarvik::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/Program.h"
+#include "core/platform/HttpFetcher.h"
+#include "support/Fakes.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace tarvik::test {
+
+// A Program over fakes, with its settings store and log folders in a temporary folder.
+// The fakes stay reachable through the typed pointers. Pass an HttpFetcher to fetch for real.
+class TestProgram final {
+public:
+    explicit TestProgram(std::unique_ptr<HttpFetcher> http = nullptr);
+
+    Program& operator*() { return *program; }
+    Program* operator->() { return program.get(); }
+
+    // Values of the settings store, section Mon, as another reader of the file sees them.
+    QString mon(const QString& key) const;
+    void setMon(const QString& key, const QString& value);
+    QString sayThis() const;
+
+    QString iniPath() const;
+    QString logFolder() const { return dir.path() + QStringLiteral("/bin"); }
+    QString fallbackLogFolder() const { return dir.path() + QStringLiteral("/state/logs"); }
+    // Lines of the log file of the clock's day, line breaks removed.
+    QStringList logLines() const;
+
+    QTemporaryDir dir;
+    FakeClock* clock = nullptr;
+    FakeDialogs* dialogs = nullptr;
+    FakeBeeper* beeper = nullptr;
+    FakeSingleInstance* singleInstance = nullptr;
+    FakeTrayIcon* tray = nullptr;
+    FakeHttpFetcher* fakeHttp = nullptr; // null when a real fetcher was passed
+    std::unique_ptr<Program> program;
+};
+
+} // namespace tarvik::test
