@@ -33,7 +33,8 @@ void TestProbeProtocol::probeTextNamesTheSlot_data() {
     QTest::addColumn<QByteArray>("text");
     for (int slot = 0; slot < 8; ++slot) {
         QTest::addRow("slot %d", slot)
-            << slot << QByteArray("010" + QByteArray::number(slot + 1) + "SELECT SYSDATE FROM DUAL|");
+            << slot
+            << QByteArray("010" + QByteArray::number(slot + 1) + "SELECT SYSDATE FROM DUAL|");
     }
 }
 
