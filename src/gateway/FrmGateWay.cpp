@@ -127,9 +127,10 @@ frmNewgateWay& FrmGateWay::showNewGateWay() {
         newGateWay_ = new frmNewgateWay(program_);
         newGateWay_->Load();
         newGateWay_->show();
+    } else {
+        newGateWay_->raise();
+        newGateWay_->activateWindow();
     }
-    newGateWay_->raise();
-    newGateWay_->activateWindow();
     return *newGateWay_;
 }
 
