@@ -43,8 +43,8 @@ void TestGatewayPeer::peerKeepsTheGatewayUpUntilItStops() {
     const quint16 port = peer.waitForPort();
     QVERIFY2(port != 0, qPrintable(peer.output()));
     QVERIFY(peer.output().contains(QStringLiteral("seeds 1111 and -2222")));
-    StoreGateways(program, {{QStringLiteral("Peer"), QStringLiteral("127.0.0.1"),
-                             QString::number(port)}});
+    StoreGateways(program,
+                  {{QStringLiteral("Peer"), QStringLiteral("127.0.0.1"), QString::number(port)}});
     FrmGateWay& window = QuietGatewayWindow(program);
 
     window.sendCycle().run();
