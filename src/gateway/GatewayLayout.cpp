@@ -21,8 +21,12 @@ const QColor kSeparatorMagenta(255, 0, 255);
 const QColor kTimeFrameGreen(0, 255, 0);
 const QColor kFrameColour(0, 0, 64);
 
+// The panel's captions are sized for a narrow face; a condensed one keeps them whole where
+// the family is substituted by a wider one.
 QFont panelFont() {
-    return NamedFont(QStringLiteral("MS Sans Serif"), 8.25);
+    QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 8.25);
+    font.setStretch(QFont::Condensed);
+    return font;
 }
 
 QLabel* panelLabel(FrmGateWay& window, const QString& name, double left, double top, double width,
