@@ -61,6 +61,11 @@ void TestGatewayEvaluation::loadStartsTheGracePeriod() {
     Fire(window.tmrStarted);
     QVERIFY(window.blnAllowAlarm);
     QVERIFY(!window.tmrStarted.isActive());
+
+    // The first round re-arms the send timer for a minute.
+    Fire(window.TmrCheckGateWays);
+    QCOMPARE(window.TmrCheckGateWays.interval(), 60000);
+    QVERIFY(window.TmrCheckGateWays.isActive());
 }
 
 void TestGatewayEvaluation::findingsAndTheAlarm_data() {
