@@ -102,7 +102,6 @@ QByteArray entryLine(const QString& key, const QString& value) {
 
 IniDocument IniDocument::parse(const QByteArray& bytes) {
     IniDocument doc;
-    doc.sections_.emplace_back();
     const QList<QByteArray> rawLines = bytes.split('\n');
     for (qsizetype n = 0; n < rawLines.size(); ++n) {
         QByteArray raw = rawLines[n];
