@@ -3,11 +3,11 @@
 #include "core/EntryKeys.h"
 #include "core/Program.h"
 #include "gateway/FrmGateWay.h"
+#include "support/FireTimer.h"
 #include "support/TestProgram.h"
 
 #include <QHostAddress>
 #include <QList>
-#include <QMetaObject>
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
@@ -39,11 +39,6 @@ inline FrmGateWay& QuietGatewayWindow(TestProgram& program) {
         timer->stop();
     }
     return window;
-}
-
-// Delivers a timer's timeout as if its interval had passed.
-inline void Fire(QTimer& timer) {
-    QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
 }
 
 // A UDP socket on a loopback address, standing in for a gateway.

@@ -58,12 +58,12 @@ void TestGatewayEvaluation::loadStartsTheGracePeriod() {
     QCOMPARE(window.TmrCheckGateWays.interval(), 1000);
     QVERIFY(!window.tmrDealWithResponseCodes.isActive());
 
-    Fire(window.tmrStarted);
+    FireTimer(window.tmrStarted);
     QVERIFY(window.blnAllowAlarm);
     QVERIFY(!window.tmrStarted.isActive());
 
     // The first round re-arms the send timer for a minute.
-    Fire(window.TmrCheckGateWays);
+    FireTimer(window.TmrCheckGateWays);
     QCOMPARE(window.TmrCheckGateWays.interval(), 60000);
     QVERIFY(window.TmrCheckGateWays.isActive());
 }
@@ -106,7 +106,7 @@ void TestGatewayEvaluation::findingsAndTheAlarm() {
     }
     window.tmrDealWithResponseCodes.start();
 
-    Fire(window.tmrDealWithResponseCodes);
+    FireTimer(window.tmrDealWithResponseCodes);
 
     QVERIFY(!window.tmrDealWithResponseCodes.isActive());
     QCOMPARE(isRed(window.lblGateWay[0]), !answered0);
@@ -254,7 +254,7 @@ void TestGatewayEvaluation::answeredRoundIsNotEvaluatedTwice() {
         gateway.send(QByteArrayLiteral("0101"), window.WGate.localPort());
     }
     QTRY_VERIFY(window.tmrDealWithResponseCodes.isActive());
-    Fire(window.tmrDealWithResponseCodes);
+    FireTimer(window.tmrDealWithResponseCodes);
     QCOMPARE(Background(*window.lblGateWay[0]), kLabelBlack);
 
     window.sendCycle().run();
@@ -287,12 +287,12 @@ void TestGatewayEvaluation::gatewayAlarmBeepsAndFlashes() {
     const auto& pictures = program->mainWindow().imgIcon;
     window.tmrAlert2[0].start();
 
-    Fire(window.tmrAlert2[0]);
+    FireTimer(window.tmrAlert2[0]);
     QVERIFY(!window.tmrAlert2[0].isActive());
     QVERIFY(window.tmrAlert2[1].isActive());
     QVERIFY(window.tmrAlert2[2].isActive());
     for (int beep = 0; beep < 5; ++beep) {
-        Fire(window.tmrAlert2[1]);
+        FireTimer(window.tmrAlert2[1]);
     }
     QCOMPARE(program.beeper->beeps, 5);
     QCOMPARE(window.intBeepCount, qint16(0));
@@ -302,9 +302,9 @@ void TestGatewayEvaluation::gatewayAlarmBeepsAndFlashes() {
     QCOMPARE(program->mainWindow().intBeepCount, qint16(0));
 
     program.tray->setTrayicon(&pictures[0]);
-    Fire(window.tmrAlert2[2]);
+    FireTimer(window.tmrAlert2[2]);
     QCOMPARE(program.tray->trayicon(), &pictures[1]);
-    Fire(window.tmrAlert2[2]);
+    FireTimer(window.tmrAlert2[2]);
     QCOMPARE(program.tray->trayicon(), &pictures[0]);
 }
 

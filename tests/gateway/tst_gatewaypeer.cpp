@@ -50,7 +50,7 @@ void TestGatewayPeer::peerKeepsTheGatewayUpUntilItStops() {
     window.sendCycle().run();
     QTRY_VERIFY(window.tmrDealWithResponseCodes.isActive());
     QVERIFY(program->blnGateAnswered[0]);
-    Fire(window.tmrDealWithResponseCodes);
+    FireTimer(window.tmrDealWithResponseCodes);
     QCOMPARE(Background(*window.lblGateWay[0]), kLabelBlack);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 0)), QString());
     QVERIFY(program.logLines().isEmpty());

@@ -211,16 +211,16 @@ void TestGatewayWindow::nextScanCountsDownAfterAProbe() {
     program->intGateClicked = 1;
     window.sendCycle().run();
 
-    Fire(window.tmrUpdater);
+    FireTimer(window.tmrUpdater);
     QCOMPARE(window.lblNextCheck->text(), QStringLiteral("60"));
     program.clock->advance(1);
-    Fire(window.tmrUpdater);
+    FireTimer(window.tmrUpdater);
     QCOMPARE(window.lblNextCheck->text(), QStringLiteral("59"));
     program.clock->advance(59);
-    Fire(window.tmrUpdater);
+    FireTimer(window.tmrUpdater);
     QCOMPARE(window.lblNextCheck->text(), QStringLiteral("0"));
     program.clock->advance(1);
-    Fire(window.tmrUpdater);
+    FireTimer(window.tmrUpdater);
     QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
 }
 
