@@ -186,9 +186,12 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
 bool IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
     Section* s = findSection(section);
     if (s == nullptr) {
-        Section& last = sections_.back();
-        if (!last.lines.empty() && !last.lines.back().raw.trimmed().isEmpty()) {
-            last.lines.push_back(Line{}); // a blank line before the new section
+        // A document made empty, not parsed, has no sections at all.
+        if (!sections_.empty()) {
+            Section& last = sections_.back();
+            if (!last.lines.empty() && !last.lines.back().raw.trimmed().isEmpty()) {
+                last.lines.push_back(Line{}); // a blank line before the new section
+            }
         }
         Section fresh;
         fresh.hasHeader = true;
