@@ -23,6 +23,7 @@ namespace {
 QLabel* fieldCaption(QWidget& parent, const QString& name, double top, double width,
                      const QString& text) {
     QLabel* label = PlaceLabel(parent, name, 120, top, width, 255, kWindowColour, Qt::black);
+    label->setFont(SmallTextFont());
     label->setText(text);
     return label;
 }
@@ -83,6 +84,9 @@ void frmNewServer::Load() {
     txtURL->setText(GetMonSetting(store, SlotKey(ServerField::URL, slot)));
     txtIP->setText(GetMonSetting(store, SlotKey(ServerField::IP, slot)));
     txtMachineName->setText(GetMonSetting(store, SlotKey(ServerField::MName, slot)));
+    for (QLineEdit* field : {txtURL, txtIP, txtMachineName}) {
+        field->setCursorPosition(0); // show the start of a long entry
+    }
 }
 
 void frmNewServer::command1_Click() {

@@ -42,7 +42,7 @@ void PanelDecor::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = pixelsPerTwip() * 120;
     painter.setPen(QPen(QColor(0, 0, 96), 2));
-    painter.setBrush(Qt::black);
+    painter.setBrush(Qt::NoBrush);
     for (const QRectF& frame : frames_) {
         const QRectF pixels(pixelPoint(frame.topLeft()), pixelPoint(frame.bottomRight()));
         painter.drawRoundedRect(pixels.adjusted(1, 1, -1, -1), radius, radius);

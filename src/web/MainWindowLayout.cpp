@@ -26,14 +26,10 @@ constexpr double kPictureTop = 5160;
 const QColor kMagenta(255, 0, 255);
 const QColor kGreen(0, 255, 0);
 
-QFont rowFont() {
-    return NamedFont(QStringLiteral("MS Sans Serif"), 8.25);
-}
-
 QLabel* blackLabel(QWidget& parent, const QString& name, double left, double top, double width,
                    double height, const QString& text = QString()) {
     QLabel* label = PlaceLabel(parent, name, left, top, width, height, kLabelBlack, kLabelYellow);
-    label->setFont(rowFont());
+    label->setFont(SmallTextFont());
     label->setText(text);
     return label;
 }
