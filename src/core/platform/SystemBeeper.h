@@ -19,8 +19,10 @@ public:
 
 private:
     bool open();
+    void giveUp();
 
     ca_context* context_ = nullptr;
+    bool unavailable_ = false;
 };
 
 } // namespace tarvik
