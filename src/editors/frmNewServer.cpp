@@ -35,15 +35,6 @@ QLineEdit* textBox(QWidget& parent, const QString& name, double top) {
     return box;
 }
 
-QLabel* pictureButton(QWidget& parent, const QString& name, double left, const QPixmap& picture) {
-    auto* button = new QLabel(&parent);
-    button->setObjectName(name);
-    button->setGeometry(TwipsRect(left, 2160, 480, 480));
-    button->setPixmap(picture);
-    button->setScaledContents(true);
-    return button;
-}
-
 } // namespace
 
 frmNewServer::frmNewServer(Program& program) : program_(program) {
@@ -67,9 +58,8 @@ frmNewServer::frmNewServer(Program& program) : program_(program) {
         fieldCaption(*this, QStringLiteral("Label3"), 1680, 1095, QStringLiteral("Machine Name"));
     txtMachineName = textBox(*this, QStringLiteral("txtMachineName"), 1680);
 
-    const int pictureSize = TwipsToPixels(480);
-    Image2 = pictureButton(*this, QStringLiteral("Image2"), 960, CancelPicture(pictureSize));
-    command1 = pictureButton(*this, QStringLiteral("command1"), 2160, OkPicture(pictureSize));
+    Image2 = PlacePictureButton(*this, QStringLiteral("Image2"), 960, 2160, CancelPicture);
+    command1 = PlacePictureButton(*this, QStringLiteral("command1"), 2160, 2160, OkPicture);
     OnClick(*Image2, [this] { Image2_Click(); });
     OnClick(*command1, [this] { command1_Click(); });
 }

@@ -1,5 +1,8 @@
 #include "ui/ButtonPictures.h"
 
+#include "core/Twips.h"
+
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
@@ -95,6 +98,17 @@ QPixmap CancelPicture(int size) {
         p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
         p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
     });
+}
+
+QLabel* PlacePictureButton(QWidget& parent, const QString& name, double left, double top,
+                           QPixmap (*draw)(int size)) {
+    constexpr double kSizeTwips = 480;
+    auto* button = new QLabel(&parent);
+    button->setObjectName(name);
+    button->setGeometry(TwipsRect(left, top, kSizeTwips, kSizeTwips));
+    button->setPixmap(draw(TwipsToPixels(kSizeTwips)));
+    button->setScaledContents(true);
+    return button;
 }
 
 } // namespace tarvik

@@ -20,7 +20,6 @@ constexpr double kValueLeft = 1320;
 constexpr double kValueWidth = 2655;
 constexpr double kRowHeight = 255;
 constexpr double kPanelInnerWidth = 3855;
-constexpr double kPictureSize = 480;
 constexpr double kPictureTop = 5160;
 
 const QColor kMagenta(255, 0, 255);
@@ -41,13 +40,9 @@ QLabel* statusRow(QWidget& parent, const QString& captionName, const QString& ca
     return blackLabel(parent, valueName, kValueLeft, top, kValueWidth, kRowHeight);
 }
 
-QLabel* pictureButton(QWidget& parent, const QString& name, double left, const QPixmap& picture,
+QLabel* pictureButton(QWidget& parent, const QString& name, double left, QPixmap (*draw)(int size),
                       const QString& tooltip) {
-    auto* button = new QLabel(&parent);
-    button->setObjectName(name);
-    button->setGeometry(TwipsRect(left, kPictureTop, kPictureSize, kPictureSize));
-    button->setPixmap(picture);
-    button->setScaledContents(true);
+    QLabel* button = PlacePictureButton(parent, name, left, kPictureTop, draw);
     button->setToolTip(tooltip);
     return button;
 }
@@ -102,15 +97,14 @@ void layOutPingPanel(frmMain& w) {
 }
 
 void layOutButtonBar(frmMain& w) {
-    const int size = TwipsToPixels(kPictureSize);
-    w.Image1 = pictureButton(w, QStringLiteral("Image1"), 4560, AddServerPicture(size),
+    w.Image1 = pictureButton(w, QStringLiteral("Image1"), 4560, AddServerPicture,
                              QStringLiteral("Add New Server"));
-    w.Image2 = pictureButton(w, QStringLiteral("Image2"), 5280, ResetAlarmsPicture(size),
+    w.Image2 = pictureButton(w, QStringLiteral("Image2"), 5280, ResetAlarmsPicture,
                              QStringLiteral("Reset Alarms"));
-    w.Image3 = pictureButton(w, QStringLiteral("Image3"), 7680, ManualPingPicture(size),
+    w.Image3 = pictureButton(w, QStringLiteral("Image3"), 7680, ManualPingPicture,
                              QStringLiteral("Manual Ping"));
     w.Image4 =
-        pictureButton(w, QStringLiteral("Image4"), 8400, HidePicture(size), QStringLiteral("Hide"));
+        pictureButton(w, QStringLiteral("Image4"), 8400, HidePicture, QStringLiteral("Hide"));
 
     w.txtPingThis = new QLineEdit(&w);
     w.txtPingThis->setObjectName(QStringLiteral("txtPingThis"));
