@@ -102,7 +102,6 @@ QByteArray entryLine(const QString& key, const QString& value) {
 
 IniDocument IniDocument::parse(const QByteArray& bytes) {
     IniDocument doc;
-    doc.sections_.emplace_back();
     const QList<QByteArray> rawLines = bytes.split('\n');
     for (qsizetype n = 0; n < rawLines.size(); ++n) {
         QByteArray raw = rawLines[n];
@@ -186,12 +185,9 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
 bool IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
     Section* s = findSection(section);
     if (s == nullptr) {
-        // A document made empty, not parsed, has no sections at all.
-        if (!sections_.empty()) {
-            Section& last = sections_.back();
-            if (!last.lines.empty() && !last.lines.back().raw.trimmed().isEmpty()) {
-                last.lines.push_back(Line{}); // a blank line before the new section
-            }
+        Section& last = sections_.back();
+        if (!last.lines.empty() && !last.lines.back().raw.trimmed().isEmpty()) {
+            last.lines.push_back(Line{}); // a blank line before the new section
         }
         Section fresh;
         fresh.hasHeader = true;

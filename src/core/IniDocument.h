@@ -39,7 +39,7 @@ private:
     Section* findSection(const QString& name);
     const Section* findSection(const QString& name) const;
 
-    std::vector<Section> sections_;
+    std::vector<Section> sections_ = std::vector<Section>(1); // starts with the nameless one
 };
 
 } // namespace tarvik

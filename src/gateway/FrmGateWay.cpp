@@ -51,11 +51,8 @@ FrmGateWay::FrmGateWay(Program& program) : program_(program) {
     StyleBorderlessWindow(*this, 9285, 6195);
     move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));
 
-    lblScroll = PlaceLabel(*this, QStringLiteral("lblScroll"), -5760, 120, 6015, 615,
-                           Qt::transparent, kLabelYellow);
-    lblScroll->setAutoFillBackground(false);
-    lblScroll->setText(QStringLiteral("Tarvik GateWay Service Monitor"));
-    lblScroll->setFont(NamedFont(QStringLiteral("Comic Sans MS"), 18));
+    lblScroll =
+        PlaceBanner(*this, QStringLiteral("Tarvik GateWay Service Monitor"), -5760, 120, 6015);
 
     lblGateWay = BuildEntryGrid(*this, QStringLiteral("lblGateWay"), kGatewayGrid);
 

@@ -51,6 +51,15 @@ QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top
     return label;
 }
 
+QLabel* PlaceBanner(QWidget& parent, const QString& text, double left, double top, double width) {
+    QLabel* banner = PlaceLabel(parent, QStringLiteral("lblScroll"), left, top, width, 615,
+                                Qt::transparent, kLabelYellow);
+    banner->setAutoFillBackground(false);
+    banner->setText(text);
+    banner->setFont(NamedFont(QStringLiteral("Comic Sans MS"), 18));
+    return banner;
+}
+
 std::array<QLabel*, 8> BuildEntryGrid(QWidget& parent, const QString& namePrefix,
                                       const EntryGridLayout& layout) {
     std::array<QLabel*, 8> labels{};

@@ -32,6 +32,9 @@ QFont SmallTextFont();
 QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
                    double height, const QColor& background, const QColor& text);
 
+// The title banner of a monitor window: transparent, yellow, 615 twips high.
+QLabel* PlaceBanner(QWidget& parent, const QString& text, double left, double top, double width);
+
 // The eight entry labels of a monitor window: slot n in column n / 2 and row n % 2,
 // black with yellow centred text, hidden until an entry is shown on them.
 struct EntryGridLayout {

@@ -20,6 +20,7 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
 QMenu* addSubmenu(QMenu* menu, const QString& name, const QString& caption) {
     QMenu* sub = menu->addMenu(caption);
     sub->setObjectName(name);
+    sub->menuAction()->setObjectName(name);
     return sub;
 }
 

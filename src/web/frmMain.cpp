@@ -41,11 +41,8 @@ frmMain::frmMain(Program& program)
     StyleBorderlessWindow(*this, 9270, 6210);
     move(TwipsToPixels(660), TwipsToPixels(1530));
 
-    lblScroll = PlaceLabel(*this, QStringLiteral("lblScroll"), -6120, 240, 6375, 615,
-                           Qt::transparent, kLabelYellow);
-    lblScroll->setAutoFillBackground(false);
-    lblScroll->setText(QStringLiteral("Tarvik WebServer Service Monitor"));
-    lblScroll->setFont(NamedFont(QStringLiteral("Comic Sans MS"), 18));
+    lblScroll =
+        PlaceBanner(*this, QStringLiteral("Tarvik WebServer Service Monitor"), -6120, 240, 6375);
 
     lblServer = BuildEntryGrid(*this, QStringLiteral("lblServer"), kServerGrid);
     LayOutMainWindow(*this);

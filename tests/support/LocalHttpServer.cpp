@@ -34,12 +34,12 @@ void LocalHttpServer::read(QTcpSocket* socket) {
     if (onRequest) {
         onRequest(path);
     }
-    const Route route = routes_.value(path, Route{404, "<html>Not Found</html>", false});
+    const Route route = routes_.value(path, Route{404, "<html>Not Found</html>", false, {}});
     if (route.neverAnswer) {
         return;
     }
     QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n";
-    response += "Content-Type: text/html\r\nConnection: close\r\n";
+    response += "Content-Type: text/html\r\nConnection: close\r\n" + route.headers;
     response += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n\r\n";
     response += route.body;
     socket->write(response);

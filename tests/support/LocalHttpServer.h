@@ -16,9 +16,14 @@ class LocalHttpServer final : public QObject {
     Q_OBJECT
 public:
     struct Route {
-        int status = 200;
+        Route(int status = 200, QByteArray body = {}, bool neverAnswer = false,
+              QByteArray headers = {})
+            : status(status), body(std::move(body)), neverAnswer(neverAnswer),
+              headers(std::move(headers)) {}
+        int status;
         QByteArray body;
-        bool neverAnswer = false;
+        bool neverAnswer;
+        QByteArray headers; // extra header lines, each ending in CRLF
     };
 
     LocalHttpServer();

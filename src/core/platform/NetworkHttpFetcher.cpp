@@ -63,7 +63,7 @@ FetchResult NetworkHttpFetcher::OpenURL(const QString& typed) {
     deadline.stop();
     current_ = nullptr;
 
-    if (!truncated) {
+    if (!truncated && reply->isOpen()) {
         body += reply->read(kMaxBodyBytes - body.size());
     }
     // Any response counts, an error page included, even one cut short by the time limit:

@@ -1,0 +1,258 @@
+#include "core/EntryKeys.h"
+#include "core/Notices.h"
+#include "core/Twips.h"
+#include "gateway/FrmGateWay.h"
+#include "support/TestProgram.h"
+#include "ui/WindowStyle.h"
+#include "ui/frmPopups.h"
+#include "web/frmMain.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace tarvik;
+using tarvik::test::TestProgram;
+
+namespace {
+
+QStringList visibleCaptions(const std::array<QLabel*, 8>& labels) {
+    QStringList shown;
+    for (QLabel* label : labels) {
+        if (!label->isHidden()) {
+            shown << label->text();
+        }
+    }
+    return shown;
+}
+
+// A menu as "caption" lines, submenu items indented under their submenu.
+QStringList menuTree(const QMenu* menu, const QString& indent = QString()) {
+    QStringList lines;
+    for (QAction* action : menu->actions()) {
+        lines << indent + action->objectName() + u' ' + action->text();
+        if (action->menu() != nullptr) {
+            lines += menuTree(action->menu(), indent + QStringLiteral("  "));
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class StartUpTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyStoreStartsWithEmptyGrids() {
+        TestProgram p;
+        QVERIFY(p->startUp());
+        frmMain& main = p->mainWindow();
+        QCOMPARE(visibleCaptions(main.lblServer), QStringList());
+        QCOMPARE(p->intServerCount, qint16(0));
+        QVERIFY(!p->gateWayLoaded());
+        QVERIFY(main.isHidden());
+        QCOMPARE(p->frmCurrent, &main);
+        QVERIFY(p.tray->intray());
+        QCOMPARE(p.tray->traytip(), QString());
+        QVERIFY(p.tray->trayicon() != nullptr);
+        QVERIFY(p.dialogs->shown.isEmpty());
+        QVERIFY(main.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(main.windowFlags().testFlag(Qt::Tool));
+    }
+
+    void configuredEntriesAreShown() {
+        TestProgram p;
+        p.setMon(QStringLiteral("NoOfServers"), QStringLiteral("3"));
+        p.setMon(QStringLiteral("MName0"), QStringLiteral("Web"));
+        p.setMon(QStringLiteral("mname1"), QStringLiteral("Mail"));
+        p.setMon(QStringLiteral("MName3"), QStringLiteral("Beyond the count"));
+        p.setMon(QStringLiteral("NoOfGateWays"), QStringLiteral("2 gateways"));
+        p.setMon(QStringLiteral("GateWayName0"), QStringLiteral("Gate A"));
+        p.setMon(QStringLiteral("GateWayName1"), QStringLiteral("Gate B"));
+        QVERIFY(p->startUp());
+        frmMain& main = p->mainWindow();
+        // Slot 2 has no name: its label shows, empty.
+        QCOMPARE(visibleCaptions(main.lblServer),
+                 QStringList({QStringLiteral("Web"), QStringLiteral("Mail"), QString()}));
+        QCOMPARE(p->intServerCount, qint16(3));
+        QVERIFY(p->gateWayLoaded());
+        QCOMPARE(p->intGateCount, qint16(2));
+        QCOMPARE(visibleCaptions(p->gateWayWindow().lblGateWay),
+                 QStringList({QStringLiteral("Gate A"), QStringLiteral("Gate B")}));
+        QVERIFY(p->gateWayWindow().isHidden());
+    }
+
+    void badCountsAreRead_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("count");
+        QTest::newRow("not a number") << "many" << 0;
+        QTest::newRow("negative") << "-3" << 0;
+        QTest::newRow("above eight") << "40" << 8;
+    }
+    void badCountsAreRead() {
+        QFETCH(QString, stored);
+        QFETCH(int, count);
+        TestProgram p;
+        p.setMon(QStringLiteral("NoOfServers"), stored);
+        p.setMon(QStringLiteral("NoOfGateWays"), stored);
+        QVERIFY(p->startUp());
+        QCOMPARE(p->intServerCount, qint16(count));
+        QCOMPARE(visibleCaptions(p->mainWindow().lblServer).size(), count);
+        QCOMPARE(p->gateWayLoaded(), count > 0);
+        if (count > 0) {
+            QCOMPARE(p->intGateCount, qint16(count));
+        }
+    }
+
+    void secondInstanceIsRefused() {
+        TestProgram p;
+        p.setMon(QStringLiteral("NoOfGateWays"), QStringLiteral("1"));
+        p.singleInstance->otherRunning = true;
+        QVERIFY(!p->startUp());
+        QCOMPARE(p.dialogs->shown.size(), 1);
+        QCOMPARE(p.dialogs->shown[0].text,
+                 QStringLiteral("You are already running an instance of this application"));
+        QCOMPARE(p.dialogs->shown[0].title, QStringLiteral("Tarvik"));
+        QCOMPARE(p.dialogs->shown[0].buttons, DialogButtons::Ok);
+        QVERIFY(!p->gateWayLoaded());
+        QVERIFY(!p.tray->intray());
+        QVERIFY(!p->mainWindow().tmrMon.isActive());
+    }
+
+    void timersFollowThePlan() {
+        TestProgram p;
+        QVERIFY(p->startUp());
+        frmMain& m = p->mainWindow();
+        FrmGateWay& g = p->gateWayWindow();
+        frmPopups& u = p->popups();
+        struct Planned {
+            const char* name;
+            QTimer& timer;
+            int interval;
+            bool enabled;
+        };
+        const Planned plan[] = {
+            {"tmrMon", m.tmrMon, 50000, true},
+            {"tmrUpdater", m.tmrUpdater, 1000, true},
+            {"tmrScroll", m.tmrScroll, 50, true},
+            {"tmrAlert(0)", m.tmrAlert[0], 10000, false},
+            {"tmrAlert(1)", m.tmrAlert[1], 1000, false},
+            {"tmrAlert(2)", m.tmrAlert[2], 1000, false},
+            {"tmrHide", m.tmrHide, 2, false},
+            {"TmrCheckGateWays", g.TmrCheckGateWays, 1000, true},
+            {"tmrDealWithResponseCodes", g.tmrDealWithResponseCodes, 10000, false},
+            {"tmrStarted", g.tmrStarted, 65000, true},
+            {"gateway tmrUpdater", g.tmrUpdater, 1000, true},
+            {"gateway tmrScroll", g.tmrScroll, 50, true},
+            {"tmrAlert2(0)", g.tmrAlert2[0], 10000, false},
+            {"tmrAlert2(1)", g.tmrAlert2[1], 1000, false},
+            {"tmrAlert2(2)", g.tmrAlert2[2], 1000, false},
+            {"tmrEnd", u.tmrEnd, 3000, false},
+        };
+        for (const Planned& t : plan) {
+            QVERIFY2(t.timer.interval() == t.interval, t.name);
+            QVERIFY2(t.timer.isActive() == t.enabled, t.name);
+            QVERIFY2(!t.timer.isSingleShot(), t.name);
+        }
+    }
+
+    void menusAreAsDesigned() {
+        TestProgram p;
+        frmPopups& u = p->popups();
+        QCOMPARE(u.mnuMain->title(), QStringLiteral("MainWeb"));
+        QCOMPARE(menuTree(u.mnuMain),
+                 QStringList({"mnuPing Ping Server", "mnuRemserv Remove Server",
+                              "mnuEdit Edit Server Properties..", "mnuOpenWeb Open Web Page",
+                              "mnuCritical Critical", "  mnuReboot Reboot Server",
+                              "  mnuDead Dead Server"}));
+        QCOMPARE(u.mnuQuitMain->title(), QStringLiteral("SysTray"));
+        QCOMPARE(
+            menuTree(u.mnuQuitMain),
+            QStringList({"mnuQuit Quit Application", "mnuSpeak Speech", "mnuShowLog ..Show Log",
+                         "mnuToggle Toggle", "  mnuShowGate Show Gateway", "  mnuShowWeb Show Web",
+                         "  mnuShowpollers Show Pollers"}));
+        QCOMPARE(u.mnuGateMain->title(), QStringLiteral("MainGateWay"));
+        QCOMPARE(menuTree(u.mnuGateMain),
+                 QStringList({"mnuGatePing Ping Server", "mnuRemGate Remove Server",
+                              "mnuEditGate Edit Server Properties", "mnuCriticalGate Critical",
+                              "  mnuGateReBoot Re Boot Server", "  mnuGateDie dead Server"}));
+        for (QMenu* menu : {u.mnuMain, u.mnuQuitMain, u.mnuGateMain}) {
+            for (QAction* action : menu->actions()) {
+                QVERIFY(action->isEnabled() && action->isVisible() && !action->isSeparator());
+                QCOMPARE(action->isChecked(), action == u.mnuSpeak);
+            }
+        }
+        QVERIFY(u.mnuSpeak->isCheckable());
+    }
+
+    void speechFollowsTheSwitch() {
+        TestProgram p;
+        Speak(*p, QStringLiteral("first"));
+        QCOMPARE(p.sayThis(), QStringLiteral("first"));
+        p->popups().mnuSpeak->setChecked(false);
+        Speak(*p, QStringLiteral("second"));
+        QCOMPARE(p.sayThis(), QStringLiteral("first"));
+        p->popups().mnuSpeak->setChecked(true);
+        Speak(*p, QStringLiteral("third"));
+        QCOMPARE(p.sayThis(), QStringLiteral("third"));
+    }
+
+    void gridsSitAtTheirPlaces() {
+        TestProgram p;
+        QVERIFY(p->startUp());
+        const auto& servers = p->mainWindow().lblServer;
+        QCOMPARE(servers[0]->geometry(), TwipsRect(120, 1200, 2055, 735));
+        QCOMPARE(servers[1]->geometry(), TwipsRect(120, 2160, 2055, 735));
+        QCOMPARE(servers[7]->geometry(), TwipsRect(6960, 2160, 2055, 735));
+        const auto& gates = p->gateWayWindow().lblGateWay;
+        QCOMPARE(gates[4]->geometry(), TwipsRect(4680, 1200, 2175, 735));
+        QCOMPARE(gates[7]->geometry(), TwipsRect(7080, 2040, 2055, 735));
+        QVERIFY(gates[0]->font().bold());
+        QVERIFY(!servers[0]->font().bold());
+        QCOMPARE(servers[3]->font().pointSizeF(), 13.5);
+        QCOMPARE(Background(*servers[3]), QColor(0, 0, 0));
+        QCOMPARE(servers[3]->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        QCOMPARE(Background(p->mainWindow()), QColor(128, 128, 255));
+        QCOMPARE(p->mainWindow().pos(), QPoint(TwipsToPixels(660), TwipsToPixels(1530)));
+    }
+
+    // The gateway window opens where the main window last stood; without a usable place it
+    // keeps its design place.
+    void gatewayWindowTakesTheStoredPlace_data() {
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QPoint>("place");
+        const QPoint design(TwipsToPixels(1305), TwipsToPixels(660));
+        QTest::newRow("stored") << "1500"
+                                << "3000" << QPoint(TwipsToPixels(3000), TwipsToPixels(1500));
+        QTest::newRow("absent") << ""
+                                << "" << design;
+        QTest::newRow("not a number") << "top"
+                                      << "3000" << design;
+        QTest::newRow("off every screen") << "9e7"
+                                          << "9e7" << design;
+    }
+    void gatewayWindowTakesTheStoredPlace() {
+        QFETCH(QString, top);
+        QFETCH(QString, left);
+        QFETCH(QPoint, place);
+        TestProgram p;
+        p.setMon(QStringLiteral("TOP"), top);
+        p.setMon(QStringLiteral("LEFT"), left);
+        QCOMPARE(p->gateWayWindow().pos(), place);
+    }
+
+    void unloadStoresThePlace() {
+        TestProgram p;
+        QVERIFY(p->startUp());
+        p->mainWindow().move(TwipsToPixels(1440), TwipsToPixels(2880));
+        p->mainWindow().Unload();
+        QCOMPARE(p.mon(QStringLiteral("TOP")).toDouble(), PixelsToTwips(TwipsToPixels(2880)));
+        QCOMPARE(p.mon(QStringLiteral("LEFT")).toDouble(), PixelsToTwips(TwipsToPixels(1440)));
+        QVERIFY(!p->mainWindow().tmrMon.isActive());
+        QVERIFY(!p.tray->intray());
+    }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "tst_startup.moc"
