@@ -1,5 +1,6 @@
 #include "core/Program.h"
 
+#include "editors/frmNewServer.h"
 #include "gateway/FrmGateWay.h"
 #include "ui/frmPopups.h"
 #include "web/frmMain.h"
@@ -11,6 +12,7 @@ Program::Program(Platform platform)
 
 // The windows go first: they use the platform while they close.
 Program::~Program() {
+    newServer_.reset();
     main_.reset();
     gateWay_.reset();
     popups_.reset();
@@ -34,6 +36,21 @@ FrmGateWay& Program::gateWayWindow() {
         gateWay_->Load();
     }
     return *gateWay_;
+}
+
+frmNewServer& Program::serverEditor() {
+    if (!newServer_) {
+        newServer_ = std::make_unique<frmNewServer>(*this);
+        newServer_->Load();
+    }
+    return *newServer_;
+}
+
+// The editor is unloaded from its own handlers, so it is deleted once they have returned.
+void Program::unloadServerEditor(frmNewServer& editor) {
+    if (newServer_.get() == &editor) {
+        newServer_.release()->deleteLater();
+    }
 }
 
 frmPopups& Program::popups() {

@@ -5,6 +5,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
+#include "core/platform/PopupMenus.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/TrayIcon.h"
@@ -20,6 +21,7 @@ namespace tarvik {
 class frmMain;
 class FrmGateWay;
 class frmPopups;
+class frmNewServer;
 
 // The operating system as the program sees it. The Linux set comes from MakeLinuxPlatform();
 // tests fill it with doubles.
@@ -31,6 +33,7 @@ struct Platform {
     std::unique_ptr<HttpFetcher> http;
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<TrayIcon> tray;
+    std::unique_ptr<PopupMenus> menus;
     LogFolders logFolders;
 };
 
@@ -56,6 +59,7 @@ public:
     HttpFetcher& http() { return *platform_.http; }
     SingleInstance& singleInstance() { return *platform_.singleInstance; }
     TrayIcon& tray() { return *platform_.tray; }
+    PopupMenus& popupMenus() { return *platform_.menus; }
     EventLog& eventLog() { return eventLog_; }
 
     frmMain& mainWindow();
@@ -63,6 +67,11 @@ public:
     frmPopups& popups();
     bool gateWayLoaded() const { return gateWay_ != nullptr; }
     bool popupsLoaded() const { return popups_ != nullptr; }
+    // The server editor, created and loaded when reached while it is not open. Closing it
+    // unloads it, so the next opening starts afresh.
+    frmNewServer& serverEditor();
+    bool serverEditorLoaded() const { return newServer_ != nullptr; }
+    void unloadServerEditor(frmNewServer& editor);
 
     // The title of the program's message boxes.
     static QString title() { return QStringLiteral("Tarvik"); }
@@ -82,6 +91,7 @@ private:
     std::unique_ptr<frmPopups> popups_;
     std::unique_ptr<FrmGateWay> gateWay_;
     std::unique_ptr<frmMain> main_;
+    std::unique_ptr<frmNewServer> newServer_;
 };
 
 } // namespace tarvik

@@ -33,6 +33,12 @@ QFont NamedFont(const QString& family, double points, bool bold) {
     return font;
 }
 
+QFont SmallTextFont() {
+    QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 8.25);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
 QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
                    double height, const QColor& background, const QColor& text) {
     auto* label = new QLabel(&parent);

@@ -24,6 +24,10 @@ QColor Background(const QWidget& widget);
 // A font of the named family, or the nearest installed one of the same kind.
 QFont NamedFont(const QString& family, double points, bool bold = false);
 
+// The small text of captions and value rows, narrowed so that it fits its boxes also where
+// the family is replaced by a wider one.
+QFont SmallTextFont();
+
 // A label placed in twips, with the given colours.
 QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
                    double height, const QColor& background, const QColor& text);

@@ -4,12 +4,17 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
+#include "core/platform/PopupMenus.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/TrayIcon.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMenu>
+#include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <deque>
 
@@ -73,11 +78,32 @@ public:
     void setTraytip(const QString& tip) override { tip_ = tip; }
     const QIcon* trayicon() const override { return picture_; }
     void setTrayicon(const QIcon* picture) override { picture_ = picture; }
+    void setMenu(QMenu* menu) override { menu_ = menu; }
+    QMenu* menu() const { return menu_; }
 
 private:
     bool intray_ = false;
     QString tip_;
     const QIcon* picture_ = nullptr;
+    QPointer<QMenu> menu_;
+};
+
+// Records every menu popped and where; chooses the next queued item, if any, by triggering
+// it before the popup returns, as a chosen item's command runs inside a real popup.
+class FakePopupMenus final : public PopupMenus {
+public:
+    void popup(QMenu& menu, const QPoint& globalPosition) override {
+        popped.append(&menu);
+        positions.append(globalPosition);
+        if (!choices.empty()) {
+            QAction* choice = choices.front();
+            choices.pop_front();
+            choice->trigger();
+        }
+    }
+    QList<QPointer<QMenu>> popped;
+    QList<QPoint> positions;
+    std::deque<QAction*> choices;
 };
 
 // Answers fetches from a table of URL to result; URLs not in it fail.

@@ -35,6 +35,9 @@ TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http) {
     auto trayPtr = std::make_unique<FakeTrayIcon>();
     tray = trayPtr.get();
     platform.tray = std::move(trayPtr);
+    auto menusPtr = std::make_unique<FakePopupMenus>();
+    menus = menusPtr.get();
+    platform.menus = std::move(menusPtr);
     platform.logFolders = {logFolder(), fallbackLogFolder()};
     program = std::make_unique<Program>(std::move(platform));
 }

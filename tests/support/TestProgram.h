@@ -35,6 +35,7 @@ public:
     FakeBeeper* beeper = nullptr;
     FakeSingleInstance* singleInstance = nullptr;
     FakeTrayIcon* tray = nullptr;
+    FakePopupMenus* menus = nullptr;
     FakeHttpFetcher* fakeHttp = nullptr; // null when a real fetcher was passed
     std::unique_ptr<Program> program;
 };

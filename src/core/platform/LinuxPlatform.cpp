@@ -1,4 +1,5 @@
 #include "core/Program.h"
+#include "core/platform/ExecPopupMenus.h"
 #include "core/platform/IniSettingsStore.h"
 #include "core/platform/LockFileSingleInstance.h"
 #include "core/platform/MessageBoxDialogs.h"
@@ -17,6 +18,7 @@ Platform MakeLinuxPlatform() {
     platform.http = std::make_unique<NetworkHttpFetcher>();
     platform.singleInstance = std::make_unique<LockFileSingleInstance>();
     platform.tray = std::make_unique<SystemTrayIcon>();
+    platform.menus = std::make_unique<ExecPopupMenus>();
     platform.logFolders = LogFolders::standard();
     return platform;
 }

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class QMenu;
+
 namespace tarvik {
 
 // The notification-area icon. The picture property hands back the very picture object last
@@ -20,6 +22,9 @@ public:
     virtual void setTraytip(const QString& tip) = 0;
     virtual const QIcon* trayicon() const = 0;
     virtual void setTrayicon(const QIcon* picture) = 0;
+    // The menu for trays that open the icon's menu themselves at a right-button press; a
+    // tray that does not raises MouseDown(2) instead.
+    virtual void setMenu(QMenu* menu) = 0;
 
 Q_SIGNALS:
     // button: 1 left, 2 right, as the tray handlers expect.

@@ -1,0 +1,57 @@
+#include "ui/PanelDecor.h"
+
+#include "core/Twips.h"
+
+#include <QPainter>
+
+namespace tarvik {
+namespace {
+
+qreal pixelsPerTwip() {
+    return LogicalDpi() / 1440.0;
+}
+
+QPointF pixelPoint(const QPointF& twips) {
+    return twips * pixelsPerTwip();
+}
+
+} // namespace
+
+PanelDecor::PanelDecor(QWidget& window, Layer layer) : QWidget(&window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(window.rect());
+    if (layer == Layer::UnderControls) {
+        lower();
+    } else {
+        raise();
+    }
+}
+
+void PanelDecor::addFrame(const QRectF& twips) {
+    frames_.append(twips);
+    update();
+}
+
+void PanelDecor::addLine(const QLineF& twips, const QColor& colour) {
+    lines_.append({twips, colour});
+    update();
+}
+
+void PanelDecor::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = pixelsPerTwip() * 120;
+    painter.setPen(QPen(QColor(0, 0, 96), 2));
+    painter.setBrush(Qt::NoBrush);
+    for (const QRectF& frame : frames_) {
+        const QRectF pixels(pixelPoint(frame.topLeft()), pixelPoint(frame.bottomRight()));
+        painter.drawRoundedRect(pixels.adjusted(1, 1, -1, -1), radius, radius);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Line& line : lines_) {
+        painter.setPen(QPen(line.colour, 1));
+        painter.drawLine(pixelPoint(line.twips.p1()), pixelPoint(line.twips.p2()));
+    }
+}
+
+} // namespace tarvik

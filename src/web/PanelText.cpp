@@ -1,0 +1,42 @@
+#include "web/PanelText.h"
+
+#include "core/DateTimeText.h"
+#include "core/DurationText.h"
+
+namespace tarvik {
+namespace {
+
+QDateTime wholeSecond(const QDateTime& moment) {
+    return moment.addMSecs(-moment.time().msec());
+}
+
+} // namespace
+
+QString DownTimeText(const QString& downSince, const QDateTime& now) {
+    if (downSince.isEmpty()) {
+        return QStringLiteral("None");
+    }
+    const auto since = ParseDateTimeText(downSince);
+    if (!since) {
+        return QStringLiteral("Unknown");
+    }
+    return FormatMinSec(WholeSecondsBetween(*since, wholeSecond(now)));
+}
+
+QString NextScanText(const QString& lastCheck, const QDateTime& now, int intervalSeconds) {
+    const auto checked = ParseDateTimeText(lastCheck);
+    if (!checked) {
+        return QStringLiteral("Unknown");
+    }
+    const qint32 seconds = WholeSecondsBetween(wholeSecond(now), checked->addSecs(intervalSeconds));
+    if (seconds < 0 || seconds > intervalSeconds) {
+        return QStringLiteral("Unknown");
+    }
+    return QString::number(seconds);
+}
+
+QString CurrentTimeText(const QDateTime& now) {
+    return now.toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace tarvik

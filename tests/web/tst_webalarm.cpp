@@ -1,0 +1,217 @@
+#include "core/EntryKeys.h"
+#include "core/Program.h"
+#include "gateway/FrmGateWay.h"
+#include "support/SimulatedTimers.h"
+#include "support/TestProgram.h"
+#include "ui/WindowStyle.h"
+#include "web/frmMain.h"
+
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+using namespace tarvik;
+using namespace tarvik::test;
+
+namespace {
+
+const QString kUrl = QStringLiteral("http://127.0.0.1:9/status");
+
+// One configured web server whose checks fail until told otherwise, and the web alarm's
+// three timers run in simulated seconds. Time 0 is the moment of the first failure.
+class AlarmRig final {
+public:
+    AlarmRig() : main(program->mainWindow()) {
+        program.setMon(MonKey::NoOfServers, QStringLiteral("1"));
+        program.setMon(SlotKey(ServerField::URL, 0), kUrl);
+        program.setMon(SlotKey(ServerField::MName, 0), QStringLiteral("Web"));
+        main.Load();
+        for (int index = 0; index < 3; ++index) {
+            timers.add(main.tmrAlert[index], [this, index] { main.tmrAlert_Timer(index); });
+        }
+    }
+
+    void check() {
+        main.webCheck().run();
+        timers.sync();
+    }
+    void serverAnswers() {
+        program.fakeHttp->results.insert(kUrl, FetchResult{true, QStringLiteral("up"), {}});
+    }
+    void resetAlarms() {
+        QTest::mouseClick(main.Image2, Qt::LeftButton);
+        timers.sync();
+    }
+
+    // Runs second by second up to `second`, noting the seconds in which a beep sounded and
+    // the picture the tray shows after each second.
+    void runTo(int second) {
+        while (timers.now() < second * 1000LL) {
+            const int before = program.beeper->beeps;
+            timers.advance(1000);
+            const int at = static_cast<int>(timers.now() / 1000);
+            if (program.beeper->beeps != before) {
+                beepSeconds.append(at);
+            }
+            pictures.append(program.tray->trayicon());
+        }
+    }
+    QList<int> beepsBetween(int from, int to) const {
+        QList<int> result;
+        for (int at : beepSeconds) {
+            if (at >= from && at <= to) {
+                result.append(at);
+            }
+        }
+        return result;
+    }
+
+    TestProgram program;
+    frmMain& main;
+    SimulatedTimers timers;
+    QList<int> beepSeconds;
+    QList<const QIcon*> pictures; // after each second, from second 1
+};
+
+QList<int> burst(int first, int count = 5) {
+    QList<int> seconds;
+    for (int i = 0; i < count; ++i) {
+        seconds.append(first + i);
+    }
+    return seconds;
+}
+
+} // namespace
+
+class WebAlarmTest final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { rig = std::make_unique<AlarmRig>(); }
+    void cleanup() { rig.reset(); }
+
+    // The alarm's rhythm: a ten-second pause, five beeps a second apart, and again every
+    // fifteen seconds, with the icon flashing every second from the first beep on. A server
+    // that answers again does not stop it.
+    void burstsOfFiveEveryFifteenSecondsAfterTheFirstFailure() {
+        rig->check();
+        QVERIFY(rig->main.tmrAlert[0].isActive());
+        rig->runTo(20);
+        rig->serverAnswers();
+        rig->check();
+        rig->runTo(60);
+
+        QCOMPARE(rig->beepSeconds, burst(11) + burst(26) + burst(41) + burst(56));
+        for (int second = 1; second <= 60; ++second) {
+            const QIcon* expected = second < 11              ? rig->pictures.first()
+                                    : (second - 11) % 2 == 0 ? &rig->main.imgIcon[0]
+                                                             : &rig->main.imgIcon[1];
+            QCOMPARE(rig->pictures[second - 1], expected);
+        }
+        QVERIFY(rig->pictures.first() != &rig->main.imgIcon[0]);
+        QVERIFY(rig->main.tmrAlert[2].isActive());
+    }
+
+    // A failure in the middle of a burst starts a new pause at once; the burst finishes and
+    // the next one follows that pause, not the fifth beep.
+    void failureWhileSoundingOverlapsPauseAndBurst() {
+        rig->check();
+        rig->runTo(12);
+        rig->check();
+        rig->runTo(40);
+        QCOMPARE(rig->beepSeconds, burst(11) + burst(23) + burst(38, 3));
+    }
+
+    // A failure while the server's reboot is pending disables the pause timer but leaves a
+    // burst under way alone; its fifth beep schedules the next burst as usual.
+    void failureWhileRebootPending_data() {
+        QTest::addColumn<int>("failsAgainAt");
+        QTest::addColumn<QList<int>>("beeps");
+        QTest::newRow("in the pause: the alarm never sounds") << 5 << QList<int>{};
+        QTest::newRow("during a burst: the alarm goes on")
+            << 12 << burst(11) + burst(26) + burst(41);
+    }
+    void failureWhileRebootPending() {
+        QFETCH(int, failsAgainAt);
+        QFETCH(QList<int>, beeps);
+        rig->check();
+        rig->runTo(failsAgainAt);
+        (*rig->program).blnRebootPending[0] = true;
+        rig->check();
+        QVERIFY(!rig->main.tmrAlert[0].isActive());
+        rig->runTo(45);
+        QCOMPARE(rig->beepSeconds, beeps);
+        QVERIFY(rig->program.logLines().last().endsWith(kUrl + QStringLiteral("[REBOOTING]")));
+    }
+
+    // Reset after the third beep of a burst keeps the beep count, so the next alarm's first
+    // burst has only two beeps; the bursts after it have five.
+    void resetMidBurstLeavesTheBeepCount() {
+        rig->check();
+        rig->runTo(13);
+        rig->resetAlarms();
+        QCOMPARE(rig->main.intBeepCount, qint16(3));
+        for (const QTimer& timer : rig->main.tmrAlert) {
+            QVERIFY(!timer.isActive());
+        }
+        QCOMPARE(rig->program.tray->trayicon(), &rig->main.imgIcon[0]);
+
+        rig->runTo(40);
+        QCOMPARE(rig->beepsBetween(14, 40), QList<int>{});
+        rig->check();
+        rig->runTo(70);
+        QCOMPARE(rig->beepsBetween(41, 70), burst(51, 2) + burst(63));
+    }
+
+    // Reset turns every label of both grids black, even for entries still down, and leaves
+    // the stored outage, the log and the speech request alone. Reaching the gateway alarm
+    // loads the gateway window, without showing it.
+    void resetBlackensEveryLabelAndLoadsTheGatewayWindow() {
+        rig->check();
+        rig->runTo(12);
+        QCOMPARE(Background(*rig->main.lblServer[0]), kFailedRed);
+        const QString downSince = rig->program.mon(SlotKey(ServerField::DownSince, 0));
+        const QStringList log = rig->program.logLines();
+        const QString said = rig->program.sayThis();
+        QVERIFY(!(*rig->program).gateWayLoaded());
+
+        rig->resetAlarms();
+
+        QVERIFY((*rig->program).gateWayLoaded());
+        FrmGateWay& gateway = (*rig->program).gateWayWindow();
+        QVERIFY(!gateway.isVisible());
+        for (QLabel* label : rig->main.lblServer) {
+            QCOMPARE(Background(*label), kLabelBlack);
+        }
+        for (QLabel* label : gateway.lblGateWay) {
+            QCOMPARE(Background(*label), kLabelBlack);
+        }
+        QCOMPARE(rig->program.mon(SlotKey(ServerField::DownSince, 0)), downSince);
+        QCOMPARE(rig->program.logLines(), log);
+        QCOMPARE(rig->program.sayThis(), said);
+
+        // Still down: the next failed check turns it red and starts the alarm again.
+        rig->check();
+        QCOMPARE(Background(*rig->main.lblServer[0]), kFailedRed);
+        QVERIFY(rig->main.tmrAlert[0].isActive());
+    }
+
+    // The gateway alarm is silenced by the main window's button too.
+    void resetSilencesTheGatewayAlarm() {
+        FrmGateWay& gateway = (*rig->program).gateWayWindow();
+        for (QTimer& timer : gateway.tmrAlert2) {
+            timer.start();
+        }
+        SetBackground(*gateway.lblGateWay[3], kFailedRed);
+        rig->resetAlarms();
+        for (const QTimer& timer : gateway.tmrAlert2) {
+            QVERIFY(!timer.isActive());
+        }
+        QCOMPARE(Background(*gateway.lblGateWay[3]), kLabelBlack);
+    }
+
+private:
+    std::unique_ptr<AlarmRig> rig;
+};
+
+QTEST_MAIN(WebAlarmTest)
+#include "tst_webalarm.moc"
