@@ -4,17 +4,18 @@
 #include "core/EntryLabels.h"
 #include "core/MonSettings.h"
 #include "core/Notices.h"
+#include "core/NumberText.h"
 #include "core/Program.h"
 #include "core/Twips.h"
 #include "editors/GatewayEntryChecks.h"
 #include "gateway/FrmGateWay.h"
-#include "gateway/GatewayPictures.h"
+#include "ui/ButtonPictures.h"
+#include "ui/ControlEvents.h"
 #include "ui/WindowStyle.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
-#include <algorithm>
 
 namespace tarvik {
 namespace {
@@ -38,9 +39,12 @@ QLineEdit* textBox(QWidget& dialog, const QString& name, double top) {
 frmNewgateWay::frmNewgateWay(Program& program) : program_(program) {
     setObjectName(QStringLiteral("frmNewgateWay"));
     setWindowTitle(Program::title());
-    setAttribute(Qt::WA_DeleteOnClose);
     StyleBorderlessWindow(*this, 4065, 3060);
-    setFont(NamedFont(QStringLiteral("MS Sans Serif"), 9.75));
+    // Narrowed like the monitors' small text, so the captions fit where the family is
+    // replaced by a wider one.
+    QFont dialogFont = NamedFont(QStringLiteral("MS Sans Serif"), 9.75);
+    dialogFont.setStretch(QFont::SemiCondensed);
+    setFont(dialogFont);
 
     Label4 = dialogLabel(*this, QStringLiteral("Label4"), 480, 120, 3615, 495,
                          QStringLiteral("Add New Server"));
@@ -48,48 +52,56 @@ frmNewgateWay::frmNewgateWay(Program& program) : program_(program) {
     Label4->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 13.5));
     Label2 = dialogLabel(*this, QStringLiteral("Label2"), 240, 720, 1215, 375,
                          QStringLiteral("Server Name"));
+    txtGateWayName = textBox(*this, QStringLiteral("txtGateWayName"), 720);
     Label1 = dialogLabel(*this, QStringLiteral("Label1"), 240, 1320, 1095, 375,
                          QStringLiteral("Server IP"));
+    txtGateWayIP = textBox(*this, QStringLiteral("txtGateWayIP"), 1320);
     Label3 = dialogLabel(*this, QStringLiteral("Label3"), 240, 1920, 1215, 495,
                          QStringLiteral("UDP Port"));
     Label3->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 8.25));
-    txtGateWayName = textBox(*this, QStringLiteral("txtGateWayName"), 720);
-    txtGateWayIP = textBox(*this, QStringLiteral("txtGateWayIP"), 1320);
     txtGateWayPort = textBox(*this, QStringLiteral("txtGateWayPort"), 1920);
-    Image2 =
-        PlaceGatewayButton(*this, QStringLiteral("Image2"), 1320, 2400, QString(), CancelPicture());
-    Image1 =
-        PlaceGatewayButton(*this, QStringLiteral("Image1"), 2400, 2400, QString(), OkPicture());
 
-    connect(Image1, &QToolButton::clicked, this, &frmNewgateWay::okClicked);
-    connect(Image2, &QToolButton::clicked, this, &QWidget::close);
+    Image2 = PlacePictureButton(*this, QStringLiteral("Image2"), 1320, 2400, CancelPicture);
+    Image1 = PlacePictureButton(*this, QStringLiteral("Image1"), 2400, 2400, OkPicture);
+    OnClick(*Image2, [this] { Image2_Click(); });
+    OnClick(*Image1, [this] { Image1_Click(); });
 }
 
 void frmNewgateWay::Load() {
     if (!program_.blnEditMode) {
         return;
     }
-    Label4->setText(QStringLiteral("Edit Server"));
-    SettingsStore& store = program_.store();
     const int slot = program_.intGateClicked;
+    SettingsStore& store = program_.store();
+    Label4->setText(QStringLiteral("Edit Server"));
     txtGateWayPort->setText(GetMonSetting(store, SlotKey(GatewayField::GateWayPort, slot)));
     txtGateWayIP->setText(GetMonSetting(store, SlotKey(GatewayField::GateWayIP, slot)));
     txtGateWayName->setText(GetMonSetting(store, SlotKey(GatewayField::GateWayName, slot)));
 }
 
-void frmNewgateWay::okClicked() {
+void frmNewgateWay::Image1_Click() {
     if (program_.blnEditMode) {
-        edit();
+        editGateway();
     } else {
-        add();
+        addGateway();
     }
 }
 
-void frmNewgateWay::add() {
+void frmNewgateWay::Image2_Click() {
+    close();
+}
+
+void frmNewgateWay::closeEvent(QCloseEvent* event) {
+    event->accept();
+    program_.unloadGatewayEditor(*this);
+}
+
+// The grid is full when its last label shows; the dialog then stays open. A count in memory
+// that already reaches the last slot is refused too, so no entry is written past the eight
+// slots. Fields that do not pass are dropped without a word.
+void frmNewgateWay::addGateway() {
     FrmGateWay& gateway = program_.gateWayWindow();
-    // The last label on show means the grid is full; the count is checked as well, so that
-    // a ninth gateway can never be written whatever the labels show.
-    if (!gateway.lblGateWay[7]->isHidden() || program_.intGateCount >= 8) {
+    if (!gateway.lblGateWay[kMaxEntries - 1]->isHidden() || program_.intGateCount >= kMaxEntries) {
         program_.dialogs().message(QStringLiteral("No more servers"), DialogButtons::Ok,
                                    DialogIcon::None, QStringLiteral("Too many Servers"));
         return;
@@ -99,13 +111,13 @@ void frmNewgateWay::add() {
     const QString port = txtGateWayPort->text();
     if (GatewayAddAcceptable(name, address, port)) {
         SettingsStore& store = program_.store();
-        const int slot = std::max<int>(program_.intGateCount, 0);
+        const int slot = program_.intGateCount;
         SaveMonSetting(store, SlotKey(GatewayField::GateWayName, slot), name);
         SaveMonSetting(store, SlotKey(GatewayField::GateWayPort, slot), port);
         SaveMonSetting(store, SlotKey(GatewayField::GateWayIP, slot), address);
-        program_.intGateCount = static_cast<qint16>(slot + 1);
+        ++program_.intGateCount;
         SaveMonSetting(store, MonKey::NoOfGateWays, QString::number(program_.intGateCount));
-        // A new gateway gets the full grace period, even when one is already running.
+        // A new gateway gets a full grace period, also when one is running already.
         gateway.blnAllowAlarm = false;
         gateway.tmrStarted.start();
     }
@@ -113,7 +125,8 @@ void frmNewgateWay::add() {
     LoadEntryLabels(program_);
 }
 
-void frmNewgateWay::edit() {
+// An edit writes the slot selected now, with no test of address or port.
+void frmNewgateWay::editGateway() {
     const QString name = txtGateWayName->text();
     const QString address = txtGateWayIP->text();
     const QString port = txtGateWayPort->text();
@@ -127,6 +140,13 @@ void frmNewgateWay::edit() {
     }
     LoadEntryLabels(program_);
     close();
+}
+
+void ShowGatewayEditor(Program& program) {
+    frmNewgateWay& editor = program.gatewayEditor();
+    editor.show();
+    editor.raise();
+    editor.activateWindow();
 }
 
 } // namespace tarvik

@@ -4,25 +4,23 @@
 
 class QLabel;
 class QLineEdit;
-class QToolButton;
 
 namespace tarvik {
 
 class Program;
 
-// The dialog that adds a gateway or edits the selected one. Modeless; closing it destroys it,
-// so every opening starts afresh. Whether it adds or edits, and which slot it edits, is read
-// when it loads and again at OK.
+// The dialog that adds a gateway or edits the selected one. Whether it adds or edits is read
+// from the shared edit flag when it loads and again at OK; the slot it edits is the one
+// selected at the moment of OK. Closing it unloads it.
 class frmNewgateWay final : public QWidget {
     Q_OBJECT
 public:
     explicit frmNewgateWay(Program& program);
 
-    // In edit mode: the edit title and the selected gateway's fields.
+    // Fills the title and the fields from the selected slot when it opens to edit.
     void Load();
-
-    // OK: stores the entry when its fields pass, refreshes the grids and closes.
-    void okClicked();
+    void Image1_Click(); // OK
+    void Image2_Click(); // cancel
 
     QLabel* Label4 = nullptr; // the title
     QLabel* Label2 = nullptr;
@@ -31,14 +29,21 @@ public:
     QLineEdit* txtGateWayName = nullptr;
     QLineEdit* txtGateWayIP = nullptr;
     QLineEdit* txtGateWayPort = nullptr;
-    QToolButton* Image1 = nullptr; // OK
-    QToolButton* Image2 = nullptr; // cancel
+    QLabel* Image2 = nullptr;
+    QLabel* Image1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void add();
-    void edit();
+    void addGateway();
+    void editGateway();
 
     Program& program_;
 };
+
+// Shows the gateway editor without waiting for it. An editor already open is only brought to
+// the front, as it stands.
+void ShowGatewayEditor(Program& program);
 
 } // namespace tarvik

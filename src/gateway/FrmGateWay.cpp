@@ -10,14 +10,13 @@
 #include "editors/frmNewgateWay.h"
 #include "gateway/GatewayLayout.h"
 #include "ui/AlarmReset.h"
+#include "ui/ControlEvents.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScreen>
-#include <QToolButton>
 #include <cmath>
 #include <optional>
 
@@ -65,9 +64,6 @@ FrmGateWay::FrmGateWay(Program& program)
         PlaceBanner(*this, QStringLiteral("Tarvik GateWay Service Monitor"), -5760, 120, 6015);
 
     lblGateWay = BuildEntryGrid(*this, QStringLiteral("lblGateWay"), kGatewayGrid);
-    for (QLabel* label : lblGateWay) {
-        label->installEventFilter(this);
-    }
     LayOutGatewayWindow(*this);
 
     DeclareTimer(TmrCheckGateWays, 1000);
@@ -79,26 +75,26 @@ FrmGateWay::FrmGateWay(Program& program)
     DeclareTimer(tmrAlert2[1], 1000);
     DeclareTimer(tmrAlert2[2], 1000);
 
-    connect(&TmrCheckGateWays, &QTimer::timeout, this, [this] { sendCycle_.run(); });
-    connect(&tmrDealWithResponseCodes, &QTimer::timeout, this, [this] { evaluation_.run(); });
-    connect(&tmrStarted, &QTimer::timeout, this, &FrmGateWay::graceOver);
-    connect(&tmrUpdater, &QTimer::timeout, this, [this] { statusPanel_.refresh(); });
-    for (int index = 0; index < 3; ++index) {
-        connect(&tmrAlert2[index], &QTimer::timeout, this,
-                [this, index] { alarm_.onTimer(index); });
-    }
-    connect(&WGate, &GateSocket::DataArrival, this,
-            [this](const QByteArray& data, const QHostAddress& sender) {
-                answers_.DataArrival(data, sender);
-            });
-    connect(Image1, &QToolButton::clicked, this, &FrmGateWay::addNewServer);
-    connect(Image2, &QToolButton::clicked, this, [this] { ResetAlarms(program_); });
-    connect(Image4, &QToolButton::clicked, this, &QWidget::hide);
+    connectControls();
 }
 
-// The editor is a window of its own and works on the program, so it goes with this window.
-FrmGateWay::~FrmGateWay() {
-    delete newGateWay_.data();
+void FrmGateWay::connectControls() {
+    connect(&TmrCheckGateWays, &QTimer::timeout, this, &FrmGateWay::TmrCheckGateWays_Timer);
+    connect(&tmrDealWithResponseCodes, &QTimer::timeout, this,
+            &FrmGateWay::tmrDealWithResponseCodes_Timer);
+    connect(&tmrStarted, &QTimer::timeout, this, &FrmGateWay::tmrStarted_Timer);
+    connect(&tmrUpdater, &QTimer::timeout, this, &FrmGateWay::tmrUpdater_Timer);
+    for (int index = 0; index < static_cast<int>(tmrAlert2.size()); ++index) {
+        connect(&tmrAlert2[index], &QTimer::timeout, this,
+                [this, index] { tmrAlert2_Timer(index); });
+    }
+    connect(&WGate, &GateSocket::DataArrival, this, &FrmGateWay::WGate_DataArrival);
+    for (int index = 0; index < static_cast<int>(lblGateWay.size()); ++index) {
+        OnClick(*lblGateWay[index], [this, index] { lblGateWay_Click(index); });
+    }
+    OnClick(*Image1, [this] { Image1_Click(); });
+    OnClick(*Image2, [this] { Image2_Click(); });
+    OnClick(*Image4, [this] { Image4_Click(); });
 }
 
 void FrmGateWay::Load() {
@@ -113,42 +109,47 @@ void FrmGateWay::Load() {
     LoadEntryLabels(program_);
 }
 
-void FrmGateWay::addNewServer() {
-    program_.blnEditMode = false;
-    showNewGateWay();
+void FrmGateWay::lblGateWay_Click(int index) {
+    statusPanel_.click(index);
 }
 
-frmNewgateWay& FrmGateWay::showNewGateWay() {
-    // A closed editor lingers hidden until its deletion comes round; it is not reused.
-    if (!newGateWay_ || !newGateWay_->isVisible()) {
-        newGateWay_ = new frmNewgateWay(program_);
-        newGateWay_->Load();
-        newGateWay_->show();
-    } else {
-        newGateWay_->raise();
-        newGateWay_->activateWindow();
-    }
-    return *newGateWay_;
+void FrmGateWay::TmrCheckGateWays_Timer() {
+    sendCycle_.run();
 }
 
-void FrmGateWay::graceOver() {
+void FrmGateWay::tmrDealWithResponseCodes_Timer() {
+    evaluation_.run();
+}
+
+void FrmGateWay::tmrStarted_Timer() {
     DisableTimer(tmrStarted);
     blnAllowAlarm = true;
 }
 
-// A left click on a gateway label selects that gateway for the status panel.
-bool FrmGateWay::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        for (int slot = 0; slot < 8; ++slot) {
-            QLabel* label = lblGateWay[slot];
-            if (watched == label && mouse->button() == Qt::LeftButton &&
-                label->rect().contains(mouse->position().toPoint())) {
-                statusPanel_.select(slot);
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+void FrmGateWay::tmrUpdater_Timer() {
+    statusPanel_.refresh();
+}
+
+void FrmGateWay::tmrAlert2_Timer(int index) {
+    alarm_.onTimer(index);
+}
+
+void FrmGateWay::WGate_DataArrival(const QByteArray& data, const QHostAddress& sender) {
+    answers_.DataArrival(data, sender);
+}
+
+void FrmGateWay::Image1_Click() {
+    program_.blnEditMode = false;
+    ShowGatewayEditor(program_);
+}
+
+void FrmGateWay::Image2_Click() {
+    ResetAlarms(program_);
+}
+
+// Hidden, the window goes on working: its timers and socket stay as they are.
+void FrmGateWay::Image4_Click() {
+    hide();
 }
 
 // TOP and LEFT hold the main window's last place in twips. Without a usable pair, or when

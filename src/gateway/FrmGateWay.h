@@ -7,19 +7,16 @@
 #include "gateway/GatewaySendCycle.h"
 #include "gateway/GatewayStatusPanel.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 
 class QLabel;
 class QLineEdit;
-class QToolButton;
 
 namespace tarvik {
 
 class Program;
-class frmNewgateWay;
 
 // The gateway monitor. Loading it starts the gateway machinery, whether it is shown or not:
 // the probe rounds, the answers, their evaluation, the gateway alarm and the status panel.
@@ -27,23 +24,26 @@ class FrmGateWay final : public QWidget {
     Q_OBJECT
 public:
     explicit FrmGateWay(Program& program);
-    ~FrmGateWay() override;
 
     // Places the window where the main window last was, reads the gateway count and shows
     // the gateway labels.
     void Load();
 
-    // Add New Server: opens the gateway editor to add an entry.
-    void addNewServer();
-    // Shows the gateway editor, or only raises it when it stands open already.
-    frmNewgateWay& showNewGateWay();
-    // The grace timer's handler: the gateway alarm may run from now on.
-    void graceOver();
+    // Handlers of the window's events; the controls' signals and filters call them.
+    void lblGateWay_Click(int index);
+    void TmrCheckGateWays_Timer();
+    void tmrDealWithResponseCodes_Timer();
+    void tmrStarted_Timer(); // the end of the grace period
+    void tmrUpdater_Timer();
+    void tmrAlert2_Timer(int index);
+    void WGate_DataArrival(const QByteArray& data, const QHostAddress& sender);
+    void Image1_Click(); // Add New Server
+    void Image2_Click(); // Reset Alarms
+    void Image4_Click(); // Hide
 
     GatewaySendCycle& sendCycle() { return sendCycle_; }
     GatewayAnswers& answers() { return answers_; }
     GatewayEvaluation& evaluation() { return evaluation_; }
-    GatewayStatusPanel& statusPanel() { return statusPanel_; }
     AlarmTimers& alarm() { return alarm_; }
 
     std::array<QLabel*, 8> lblGateWay{};
@@ -79,11 +79,11 @@ public:
     QLabel* lblPStats2 = nullptr;
     QLineEdit* txtPingThis = nullptr;
 
-    // Add New Server, Reset Alarms, Manual Ping, Hide.
-    QToolButton* Image1 = nullptr;
-    QToolButton* Image2 = nullptr;
-    QToolButton* Image3 = nullptr;
-    QToolButton* Image4 = nullptr;
+    // The picture buttons: Add New Server, Reset Alarms, Manual Ping, Hide.
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QLabel* Image4 = nullptr;
 
     QTimer TmrCheckGateWays;
     QTimer tmrDealWithResponseCodes;
@@ -99,10 +99,8 @@ public:
     bool blnAllowAlarm = false;
     qint16 intBeepCount = 0;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void connectControls();
     void placeFromSettings();
 
     Program& program_;
@@ -111,7 +109,6 @@ private:
     GatewayEvaluation evaluation_;
     GatewayStatusPanel statusPanel_;
     AlarmTimers alarm_;
-    QPointer<frmNewgateWay> newGateWay_;
 };
 
 } // namespace tarvik

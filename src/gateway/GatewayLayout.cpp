@@ -2,78 +2,47 @@
 
 #include "core/Twips.h"
 #include "gateway/FrmGateWay.h"
-#include "gateway/GatewayPictures.h"
+#include "ui/ButtonPictures.h"
+#include "ui/PanelDecor.h"
 #include "ui/WindowStyle.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QToolButton>
 
 namespace tarvik {
 namespace {
 
+// Places in twips. The status panel has a row per detail, 240 apart; the ping panel and the
+// button bar sit to its right.
 constexpr double kCaptionLeft = 120;
+constexpr double kCaptionWidth = 1215;
 constexpr double kValueLeft = 1320;
+constexpr double kValueWidth = 2655;
 constexpr double kRowHeight = 255;
+constexpr double kPanelInnerWidth = 3855;
+constexpr double kPictureTop = 5160;
 
-const QColor kSeparatorMagenta(255, 0, 255);
-const QColor kTimeFrameGreen(0, 255, 0);
-const QColor kFrameColour(0, 0, 64);
+const QColor kMagenta(255, 0, 255);
+const QColor kGreen(0, 255, 0);
 
-// The panel's captions are sized for a narrow face; a condensed one keeps them whole where
-// the family is substituted by a wider one.
-QFont panelFont() {
-    QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 8.25);
-    font.setStretch(QFont::Condensed);
-    return font;
-}
-
-QLabel* panelLabel(FrmGateWay& window, const QString& name, double left, double top, double width,
+QLabel* blackLabel(QWidget& parent, const QString& name, double left, double top, double width,
                    double height, const QString& text = QString()) {
-    QLabel* label = PlaceLabel(window, name, left, top, width, height, kLabelBlack, kLabelYellow);
-    label->setFont(panelFont());
+    QLabel* label = PlaceLabel(parent, name, left, top, width, height, kLabelBlack, kLabelYellow);
+    label->setFont(SmallTextFont());
     label->setText(text);
     return label;
 }
 
-// The frames and lines sit above the labels, as on a drawn form; they take no mouse events.
-class FrameOverlay final : public QWidget {
-public:
-    explicit FrameOverlay(QWidget& window) : QWidget(&window) {
-        setObjectName(QStringLiteral("gatewayFrames"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(window.rect());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kFrameColour, 2));
-        const double radius = TwipsToPixels(120);
-        for (const QRect& frame :
-             {TwipsRect(0, 120, 9255, 855), TwipsRect(0, 1080, 9255, 1815),
-              TwipsRect(0, 3000, 4095, 2895), TwipsRect(4200, 3000, 5055, 1935),
-              TwipsRect(4200, 5040, 5055, 855)}) {
-            painter.drawRoundedRect(QRectF(frame).adjusted(1, 1, -1, -1), radius, radius);
-        }
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(kSeparatorMagenta, 1));
-        for (double top : {3840.0, 4080.0, 4320.0}) {
-            painter.drawLine(TwipsToPixels(kCaptionLeft), TwipsToPixels(top),
-                             TwipsToPixels(kCaptionLeft + 3855), TwipsToPixels(top));
-        }
-        painter.setPen(QPen(kTimeFrameGreen, 1));
-        painter.drawRect(TwipsRect(kCaptionLeft, 4800, 3855, 495).adjusted(0, 0, -1, -1));
-        painter.drawLine(TwipsToPixels(kCaptionLeft), TwipsToPixels(5040),
-                         TwipsToPixels(kCaptionLeft + 3855), TwipsToPixels(5040));
-    }
-};
+QLabel* pictureButton(QWidget& parent, const QString& name, double left, QPixmap (*draw)(int size),
+                      const QString& tooltip) {
+    QLabel* button = PlacePictureButton(parent, name, left, kPictureTop, draw);
+    button->setToolTip(tooltip);
+    return button;
+}
 
 void layOutStatusPanel(FrmGateWay& w) {
     w.lblMName =
-        PlaceLabel(w, QStringLiteral("lblMName"), 120, 3120, 3855, 495, kLabelBlack, kLabelYellow);
+        blackLabel(w, QStringLiteral("lblMName"), kCaptionLeft, 3120, kPanelInnerWidth, 495);
     w.lblMName->setAlignment(Qt::AlignCenter);
     w.lblMName->setFont(NamedFont(QStringLiteral("Comic Sans MS"), 14.25));
 
@@ -94,54 +63,85 @@ void layOutStatusPanel(FrmGateWay& w) {
         {&w.Label11, "Label11", "    Next Scan", &w.lblNextCheck, "lblNextCheck", 5040},
     };
     for (const Row& row : rows) {
-        *row.caption = panelLabel(w, QString::fromLatin1(row.captionName), kCaptionLeft, row.top,
-                                  1215, kRowHeight, QString::fromLatin1(row.captionText));
-        *row.value = panelLabel(w, QString::fromLatin1(row.valueName), kValueLeft, row.top, 2655,
-                                kRowHeight);
+        *row.caption = blackLabel(w, QString::fromLatin1(row.captionName), kCaptionLeft, row.top,
+                                  kCaptionWidth, kRowHeight, QString::fromLatin1(row.captionText));
+        *row.value = blackLabel(w, QString::fromLatin1(row.valueName), kValueLeft, row.top,
+                                kValueWidth, kRowHeight);
     }
-    w.Label1 = panelLabel(w, QStringLiteral("Label1"), 120, 4560, 3855, 255);
-    w.Label3 = panelLabel(w, QStringLiteral("Label3"), 120, 5280, 3855, 495);
+    w.Label1 =
+        blackLabel(w, QStringLiteral("Label1"), kCaptionLeft, 4560, kPanelInnerWidth, kRowHeight);
+    w.Label3 = blackLabel(w, QStringLiteral("Label3"), kCaptionLeft, 5280, kPanelInnerWidth, 495);
 }
 
 void layOutPingPanel(FrmGateWay& w) {
-    w.lblPingStatus = panelLabel(w, QStringLiteral("lblPingStatus"), 4320, 3120, 4815, kRowHeight);
-    w.Label12 = panelLabel(w, QStringLiteral("Label12"), 4320, 3480, 1215, kRowHeight,
+    constexpr double left = 4320;
+    constexpr double width = 4815;
+    constexpr double valueLeft = 5640;
+    constexpr double valueWidth = 1095;
+
+    w.lblPingStatus = blackLabel(w, QStringLiteral("lblPingStatus"), left, 3120, width, 255);
+    w.Label12 = blackLabel(w, QStringLiteral("Label12"), left, 3480, kCaptionWidth, kRowHeight,
                            QStringLiteral("  Bytes Sent"));
-    w.lblBytesSent = panelLabel(w, QStringLiteral("lblBytesSent"), 5640, 3480, 1095, kRowHeight);
-    w.Label7 = panelLabel(w, QStringLiteral("Label7"), 4320, 3840, 1215, kRowHeight,
+    w.lblBytesSent =
+        blackLabel(w, QStringLiteral("lblBytesSent"), valueLeft, 3480, valueWidth, kRowHeight);
+    w.Label7 = blackLabel(w, QStringLiteral("Label7"), left, 3840, kCaptionWidth, kRowHeight,
                           QStringLiteral("  Bytes Recieved"));
     w.lblBytesRecieved =
-        panelLabel(w, QStringLiteral("lblBytesRecieved"), 5640, 3840, 1095, kRowHeight);
-    w.Label9 = panelLabel(w, QStringLiteral("Label9"), 4320, 4200, 1215, kRowHeight,
+        blackLabel(w, QStringLiteral("lblBytesRecieved"), valueLeft, 3840, valueWidth, kRowHeight);
+    w.Label9 = blackLabel(w, QStringLiteral("Label9"), left, 4200, kCaptionWidth, kRowHeight,
                           QStringLiteral("  Time in m/s"));
-    w.lblTimeMS = panelLabel(w, QStringLiteral("lblTimeMS"), 5640, 4200, 1095, kRowHeight);
-    w.Label5 = panelLabel(w, QStringLiteral("Label5"), 6840, 3720, 2295, 735);
-    w.lblPStats2 = panelLabel(w, QStringLiteral("lblPStats2"), 4320, 4560, 4815, kRowHeight);
+    w.lblTimeMS =
+        blackLabel(w, QStringLiteral("lblTimeMS"), valueLeft, 4200, valueWidth, kRowHeight);
+    w.Label5 = blackLabel(w, QStringLiteral("Label5"), 6840, 3720, 2295, 735);
+    w.lblPStats2 = blackLabel(w, QStringLiteral("lblPStats2"), left, 4560, width, kRowHeight);
+}
+
+void layOutButtonBar(FrmGateWay& w) {
+    w.Image1 = pictureButton(w, QStringLiteral("Image1"), 4560, AddServerPicture,
+                             QStringLiteral("Add New Server"));
+    w.Image2 = pictureButton(w, QStringLiteral("Image2"), 5280, ResetAlarmsPicture,
+                             QStringLiteral("Reset Alarms"));
+    w.Image3 = pictureButton(w, QStringLiteral("Image3"), 7680, ManualPingPicture,
+                             QStringLiteral("Manual Ping"));
+    w.Image4 =
+        pictureButton(w, QStringLiteral("Image4"), 8400, HidePicture, QStringLiteral("Hide"));
 
     w.txtPingThis = new QLineEdit(&w);
     w.txtPingThis->setObjectName(QStringLiteral("txtPingThis"));
     w.txtPingThis->setGeometry(TwipsRect(5880, 5280, 1575, 285));
-    w.txtPingThis->setFont(panelFont());
 }
 
-void layOutButtons(FrmGateWay& w) {
-    w.Image1 = PlaceGatewayButton(w, QStringLiteral("Image1"), 4560, 5160,
-                                  QStringLiteral("Add New Server"), AddServerPicture());
-    w.Image2 = PlaceGatewayButton(w, QStringLiteral("Image2"), 5280, 5160,
-                                  QStringLiteral("Reset Alarms"), ResetAlarmsPicture());
-    w.Image3 = PlaceGatewayButton(w, QStringLiteral("Image3"), 7680, 5160,
-                                  QStringLiteral("Manual Ping"), ManualPingPicture());
-    w.Image4 = PlaceGatewayButton(w, QStringLiteral("Image4"), 8400, 5160, QStringLiteral("Hide"),
-                                  HidePicture());
+void drawFrames(FrmGateWay& w) {
+    auto* frames = new PanelDecor(w, PanelDecor::Layer::UnderControls);
+    frames->addFrame(QRectF(0, 120, 9255, 855));      // banner
+    frames->addFrame(QRectF(0, 1080, 9255, 1815));    // grid
+    frames->addFrame(QRectF(0, 3000, 4095, 2895));    // status panel
+    frames->addFrame(QRectF(4200, 3000, 5055, 1935)); // ping panel
+    frames->addFrame(QRectF(4200, 5040, 5055, 855));  // button bar
+}
+
+void drawRowLines(FrmGateWay& w) {
+    auto* lines = new PanelDecor(w, PanelDecor::Layer::OverControls);
+    constexpr double right = kCaptionLeft + kPanelInnerWidth;
+    for (const double y : {3600.0, 3840.0, 4080.0, 4320.0, 4575.0}) {
+        lines->addLine(QLineF(kCaptionLeft, y, right, y), kMagenta);
+    }
+    // The two time rows, framed.
+    for (const double y : {4800.0, 5040.0, 5295.0}) {
+        lines->addLine(QLineF(kCaptionLeft, y, right, y), kGreen);
+    }
+    lines->addLine(QLineF(kCaptionLeft, 4800, kCaptionLeft, 5295), kGreen);
+    lines->addLine(QLineF(right, 4800, right, 5295), kGreen);
 }
 
 } // namespace
 
 void LayOutGatewayWindow(FrmGateWay& window) {
+    drawFrames(window);
     layOutStatusPanel(window);
     layOutPingPanel(window);
-    layOutButtons(window);
-    (new FrameOverlay(window))->raise();
+    layOutButtonBar(window);
+    drawRowLines(window);
 }
 
 } // namespace tarvik

@@ -5,7 +5,7 @@ namespace tarvik {
 class FrmGateWay;
 
 // Builds the gateway window's status panel, ping panel and picture buttons into the window's
-// members, and lays the frames and separator lines over them.
+// members, with the frames under them and the row lines over them.
 void LayOutGatewayWindow(FrmGateWay& window);
 
 } // namespace tarvik

@@ -13,7 +13,7 @@ public:
     GatewayStatusPanel(Program& program, FrmGateWay& window);
 
     // A click on a gateway label: fills the panel from the store and selects the slot.
-    void select(int slot);
+    void click(int slot);
     // The refresh timer's handler, for the selected slot. Yields to the event loop once.
     void refresh();
 

@@ -3,15 +3,15 @@
 #include "editors/GatewayEntryChecks.h"
 #include "editors/frmNewgateWay.h"
 #include "gateway/FrmGateWay.h"
+#include "support/FireTimer.h"
 #include "support/TestProgram.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QToolButton>
 
 using namespace tarvik;
-using tarvik::test::TestProgram;
+using namespace tarvik::test;
 
 namespace {
 
@@ -27,8 +27,13 @@ void storeGateways(TestProgram& program, int count) {
 
 // Opens the editor as the Add New Server button or the Edit item would.
 frmNewgateWay& openEditor(TestProgram& program, bool editMode) {
-    program->blnEditMode = editMode;
-    return program->gateWayWindow().showNewGateWay();
+    if (editMode) {
+        program->blnEditMode = true;
+        ShowGatewayEditor(*program);
+    } else {
+        QTest::mouseClick(program->gateWayWindow().Image1, Qt::LeftButton);
+    }
+    return program->gatewayEditor();
 }
 
 void fill(frmNewgateWay& editor, const QString& name, const QString& address, const QString& port) {
@@ -39,6 +44,11 @@ void fill(frmNewgateWay& editor, const QString& name, const QString& address, co
 
 void settleClosedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void clickOk(TestProgram& program) {
+    QTest::mouseClick(program->gatewayEditor().Image1, Qt::LeftButton);
+    settleClosedWindows();
 }
 
 } // namespace
@@ -104,18 +114,19 @@ void TestGatewayEditor::layout() {
     QCOMPARE(editor.Label3->text(), QStringLiteral("UDP Port"));
     QVERIFY(editor.txtGateWayName->text().isEmpty());
     QVERIFY(editor.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QVERIFY(editor.testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(editor.isVisible());
     QVERIFY(!editor.isModal());
     QVERIFY(editor.Image1->x() > editor.Image2->x()); // OK on the right
+    QVERIFY(!program->blnEditMode);
 }
 
 void TestGatewayEditor::addStoresTheNextSlot() {
     TestProgram program;
     storeGateways(program, 2);
-    frmNewgateWay& editor = openEditor(program, false);
-    fill(editor, QStringLiteral("Edge"), QStringLiteral("192.0.2.9"), QStringLiteral("4000"));
+    fill(openEditor(program, false), QStringLiteral("Edge"), QStringLiteral("192.0.2.9"),
+         QStringLiteral("4000"));
 
-    editor.Image1->click();
+    clickOk(program);
 
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 2)), QStringLiteral("Edge"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayIP, 2)), QStringLiteral("192.0.2.9"));
@@ -125,7 +136,7 @@ void TestGatewayEditor::addStoresTheNextSlot() {
     FrmGateWay& window = program->gateWayWindow();
     QVERIFY(!window.lblGateWay[2]->isHidden());
     QCOMPARE(window.lblGateWay[2]->text(), QStringLiteral("Edge"));
-    QVERIFY(editor.isHidden());
+    QVERIFY(!program->gatewayEditorLoaded());
     QVERIFY(program.dialogs->shown.isEmpty());
     QCOMPARE(program.sayThis(), QString());
 }
@@ -133,14 +144,14 @@ void TestGatewayEditor::addStoresTheNextSlot() {
 void TestGatewayEditor::refusedAddClosesSilently() {
     TestProgram program;
     storeGateways(program, 1);
-    frmNewgateWay& editor = openEditor(program, false);
-    fill(editor, QStringLiteral("Edge"), QStringLiteral("10.0.0.9"), QStringLiteral("80a"));
     FrmGateWay& window = program->gateWayWindow();
-    window.graceOver();
+    window.tmrStarted_Timer();
+    fill(openEditor(program, false), QStringLiteral("Edge"), QStringLiteral("10.0.0.9"),
+         QStringLiteral("80a"));
 
-    editor.Image1->click();
+    clickOk(program);
 
-    QVERIFY(editor.isHidden());
+    QVERIFY(!program->gatewayEditorLoaded());
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 1)), QString());
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("1"));
     QCOMPARE(program->intGateCount, qint16(1));
@@ -151,9 +162,9 @@ void TestGatewayEditor::refusedAddClosesSilently() {
 void TestGatewayEditor::eighthGatewayLandsInSlotSeven() {
     TestProgram program;
     storeGateways(program, 7);
-    frmNewgateWay& editor = openEditor(program, false);
-    fill(editor, QStringLiteral("Last"), QStringLiteral("10.0.0.8"), QStringLiteral("1"));
-    editor.Image1->click();
+    fill(openEditor(program, false), QStringLiteral("Last"), QStringLiteral("10.0.0.8"),
+         QStringLiteral("1"));
+    clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 7)), QStringLiteral("Last"));
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("8"));
     QVERIFY(!program->gateWayWindow().lblGateWay[7]->isHidden());
@@ -162,10 +173,10 @@ void TestGatewayEditor::eighthGatewayLandsInSlotSeven() {
 void TestGatewayEditor::fullGridRefusesAndStaysOpen() {
     TestProgram program;
     storeGateways(program, 8);
-    frmNewgateWay& editor = openEditor(program, false);
-    fill(editor, QStringLiteral("Ninth"), QStringLiteral("10.0.0.9"), QStringLiteral("1"));
+    fill(openEditor(program, false), QStringLiteral("Ninth"), QStringLiteral("10.0.0.9"),
+         QStringLiteral("1"));
 
-    editor.Image1->click();
+    clickOk(program);
 
     QCOMPARE(program.dialogs->shown.size(), 1);
     const auto& shown = program.dialogs->shown.first();
@@ -173,17 +184,18 @@ void TestGatewayEditor::fullGridRefusesAndStaysOpen() {
     QCOMPARE(shown.title, QStringLiteral("Too many Servers"));
     QCOMPARE(shown.buttons, DialogButtons::Ok);
     QCOMPARE(shown.icon, DialogIcon::None);
-    QVERIFY(editor.isVisible());
+    QVERIFY(program->gatewayEditorLoaded());
+    QVERIFY(program->gatewayEditor().isVisible());
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("8"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 8)), QString());
 
-    // Editing one of eight works as with fewer.
-    editor.close();
+    // Closed with cancel; editing one of eight works as with fewer.
+    QTest::mouseClick(program->gatewayEditor().Image2, Qt::LeftButton);
     settleClosedWindows();
+    QVERIFY(!program->gatewayEditorLoaded());
     program->intGateClicked = 7;
-    frmNewgateWay& edit = openEditor(program, true);
-    edit.txtGateWayName->setText(QStringLiteral("Renamed"));
-    edit.Image1->click();
+    openEditor(program, true).txtGateWayName->setText(QStringLiteral("Renamed"));
+    clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 7)), QStringLiteral("Renamed"));
 }
 
@@ -192,10 +204,8 @@ void TestGatewayEditor::addRestartsTheGracePeriod() {
     storeGateways(program, 1);
     FrmGateWay& window = program->gateWayWindow();
     auto add = [&program](const QString& name) {
-        frmNewgateWay& editor = openEditor(program, false);
-        fill(editor, name, QStringLiteral("10.0.0.2"), QStringLiteral("5"));
-        editor.Image1->click();
-        settleClosedWindows();
+        fill(openEditor(program, false), name, QStringLiteral("10.0.0.2"), QStringLiteral("5"));
+        clickOk(program);
     };
 
     // Within the first grace period.
@@ -204,21 +214,21 @@ void TestGatewayEditor::addRestartsTheGracePeriod() {
     QVERIFY(!window.blnAllowAlarm);
 
     // After it: the alarm waits again until the timer fires.
-    window.graceOver();
+    FireTimer(window.tmrStarted);
     QVERIFY(window.blnAllowAlarm);
+    QVERIFY(!window.tmrStarted.isActive());
     add(QStringLiteral("Third"));
     QVERIFY(!window.blnAllowAlarm);
     QVERIFY(window.tmrStarted.isActive());
     QCOMPARE(window.tmrStarted.interval(), 65000);
-    window.graceOver();
+    FireTimer(window.tmrStarted);
     QVERIFY(window.blnAllowAlarm);
-    QVERIFY(!window.tmrStarted.isActive());
 }
 
 void TestGatewayEditor::editLoadsAndStoresTheSelectedSlot() {
     TestProgram program;
     storeGateways(program, 3);
-    program->intGateClicked = 1;
+    QTest::mouseClick(program->gateWayWindow().lblGateWay[1], Qt::LeftButton);
     frmNewgateWay& editor = openEditor(program, true);
     QCOMPARE(editor.Label4->text(), QStringLiteral("Edit Server"));
     QCOMPARE(editor.txtGateWayName->text(), QStringLiteral("G1"));
@@ -227,7 +237,7 @@ void TestGatewayEditor::editLoadsAndStoresTheSelectedSlot() {
 
     // An edit tests neither the port nor the address.
     fill(editor, QStringLiteral("Core"), QStringLiteral("10"), QStringLiteral("80a"));
-    editor.Image1->click();
+    clickOk(program);
 
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 1)), QStringLiteral("Core"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayIP, 1)), QStringLiteral("10"));
@@ -235,17 +245,20 @@ void TestGatewayEditor::editLoadsAndStoresTheSelectedSlot() {
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("3"));
     QCOMPARE(program.sayThis(), QStringLiteral("Server Core Updated"));
     QCOMPARE(program->gateWayWindow().lblGateWay[1]->text(), QStringLiteral("Core"));
-    QVERIFY(editor.isHidden());
+    QVERIFY(!program->gatewayEditorLoaded());
 }
 
+// The slot and the mode are read again at OK: a selection made while the dialog stands open
+// is the one written, and a second opening only raises the dialog, as it stands.
 void TestGatewayEditor::editFollowsASelectionMadeMeanwhile() {
     TestProgram program;
     storeGateways(program, 3);
-    program->intGateClicked = 0;
     frmNewgateWay& editor = openEditor(program, true);
-    program->intGateClicked = 2;
+    QTest::mouseClick(program->gateWayWindow().lblGateWay[2], Qt::LeftButton);
     editor.txtGateWayName->setText(QStringLiteral("Moved"));
-    editor.Image1->click();
+    QCOMPARE(&openEditor(program, true), &editor);
+    QCOMPARE(editor.txtGateWayName->text(), QStringLiteral("Moved"));
+    clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 2)), QStringLiteral("Moved"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 0)), QStringLiteral("G0"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayIP, 2)), QStringLiteral("10.0.0.0"));
@@ -257,25 +270,23 @@ void TestGatewayEditor::editWithAnEmptyFieldStoresNothing() {
     frmNewgateWay& editor = openEditor(program, true);
     editor.txtGateWayPort->clear();
     editor.txtGateWayName->setText(QStringLiteral("Changed"));
-    editor.Image1->click();
+    clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 0)), QStringLiteral("G0"));
     QCOMPARE(program.sayThis(), QString());
-    QVERIFY(editor.isHidden());
+    QVERIFY(!program->gatewayEditorLoaded());
 }
 
 void TestGatewayEditor::cancelStoresNothing() {
     TestProgram program;
     storeGateways(program, 1);
-    frmNewgateWay& editor = openEditor(program, false);
-    fill(editor, QStringLiteral("Edge"), QStringLiteral("10.0.0.9"), QStringLiteral("5"));
-    QPointer<frmNewgateWay> watch(&editor);
-    editor.Image2->click();
+    fill(openEditor(program, false), QStringLiteral("Edge"), QStringLiteral("10.0.0.9"),
+         QStringLiteral("5"));
+    QTest::mouseClick(program->gatewayEditor().Image2, Qt::LeftButton);
     settleClosedWindows();
-    QVERIFY(watch.isNull());
+    QVERIFY(!program->gatewayEditorLoaded());
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("1"));
     // The next opening starts afresh.
-    frmNewgateWay& again = openEditor(program, false);
-    QVERIFY(again.txtGateWayName->text().isEmpty());
+    QVERIFY(openEditor(program, false).txtGateWayName->text().isEmpty());
 }
 
 QTEST_MAIN(TestGatewayEditor)

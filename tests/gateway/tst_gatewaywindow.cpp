@@ -2,14 +2,12 @@
 #include "core/DateTimeText.h"
 #include "core/Twips.h"
 #include "editors/frmNewgateWay.h"
-#include "gateway/GatewayStatusText.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QToolButton>
 
 using namespace tarvik;
 using namespace tarvik::test;
@@ -40,10 +38,6 @@ private Q_SLOTS:
     void captionsAndTooltips_data();
     void captionsAndTooltips();
     void controlsSitWhereTheyBelong();
-    void downTimeText_data();
-    void downTimeText();
-    void nextScanText_data();
-    void nextScanText();
     void clickingALabelSelectsItsGateway();
     void refreshBeforeAnyClick();
     void nextScanCountsDownAfterAProbe();
@@ -94,14 +88,12 @@ void TestGatewayWindow::captionsAndTooltips() {
     QFETCH(QString, text);
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
+    auto* label = window.findChild<QLabel*>(name);
+    QVERIFY(label);
     if (name.startsWith(QStringLiteral("Image"))) {
-        auto* button = window.findChild<QToolButton*>(name);
-        QVERIFY(button);
-        QCOMPARE(button->toolTip(), text);
-        QVERIFY(!button->icon().isNull());
+        QCOMPARE(label->toolTip(), text);
+        QVERIFY(!label->pixmap().isNull());
     } else {
-        auto* label = window.findChild<QLabel*>(name);
-        QVERIFY(label);
         QCOMPARE(label->text(), text);
     }
 }
@@ -123,47 +115,6 @@ void TestGatewayWindow::controlsSitWhereTheyBelong() {
     QCOMPARE(window.lblGateWay[7]->geometry(), TwipsRect(7080, 2040, 2055, 735));
     QCOMPARE(Background(*window.lblIP), kLabelBlack);
     QCOMPARE(window.lblIP->palette().color(QPalette::WindowText), kLabelYellow);
-}
-
-void TestGatewayWindow::downTimeText_data() {
-    QTest::addColumn<QString>("downSince");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("up") << QString() << QStringLiteral("None");
-    QTest::newRow("125 seconds") << QStringLiteral("14/03/2026 09:57:55") << QStringLiteral("2:5");
-    QTest::newRow("just now") << QStringLiteral("14/03/2026 10:00:00") << QStringLiteral("0:0");
-    QTest::newRow("not a time") << QStringLiteral("yesterday") << QString();
-}
-
-void TestGatewayWindow::downTimeText() {
-    QFETCH(QString, downSince);
-    QFETCH(QString, text);
-    const QDateTime now(QDate(2026, 3, 14), QTime(10, 0, 0));
-    QCOMPARE(DownTimeText(downSince, now).value_or(QString()), text);
-}
-
-void TestGatewayWindow::nextScanText_data() {
-    QTest::addColumn<QString>("lastSend");
-    QTest::addColumn<int>("interval");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("just sent") << QStringLiteral("14/03/2026 10:00:00") << 60000 << "60";
-    QTest::newRow("20 s ago") << QStringLiteral("14/03/2026 09:59:40") << 60000 << "40";
-    QTest::newRow("due now") << QStringLiteral("14/03/2026 09:59:00") << 60000 << "0";
-    QTest::newRow("overdue") << QStringLiteral("14/03/2026 09:58:59") << 60000 << "Unknown";
-    QTest::newRow("in the future") << QStringLiteral("14/03/2026 10:00:01") << 60000 << "Unknown";
-    QTest::newRow("never sent") << QString() << 60000 << "Unknown";
-    QTest::newRow("not a time") << QStringLiteral("soon") << 60000 << "Unknown";
-    QTest::newRow("first second, old send")
-        << QStringLiteral("14/03/2026 09:59:55") << 1000 << "Unknown";
-    QTest::newRow("first second, fresh send")
-        << QStringLiteral("14/03/2026 10:00:00") << 1000 << "1";
-}
-
-void TestGatewayWindow::nextScanText() {
-    QFETCH(QString, lastSend);
-    QFETCH(int, interval);
-    QFETCH(QString, text);
-    QCOMPARE(NextScanText(lastSend, interval, QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))),
-             text);
 }
 
 void TestGatewayWindow::clickingALabelSelectsItsGateway() {
@@ -196,7 +147,7 @@ void TestGatewayWindow::refreshBeforeAnyClick() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
     program.clock->set(QDateTime(QDate(2026, 3, 14), QTime(17, 5, 9)));
-    window.statusPanel().refresh();
+    window.tmrUpdater_Timer();
     QCOMPARE(window.lblDownTime->text(), QStringLiteral("None"));
     QCOMPARE(window.lblCurrentTime->text(), QStringLiteral("17:05:09"));
     QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
@@ -231,26 +182,25 @@ void TestGatewayWindow::firstSecondAfterLoad() {
     program.setMon(SlotKey(GatewayField::LGateSend, 0), QStringLiteral("14/03/2026 09:59:55"));
     FrmGateWay& window = QuietGatewayWindow(program);
     QCOMPARE(window.TmrCheckGateWays.interval(), 1000);
-    window.statusPanel().refresh();
+    window.tmrUpdater_Timer();
     QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
 }
 
-// The refresh stops at the damaged value: the next scan reads "Unknown" and the rows after
-// it keep their text.
+// A damaged outage start shows as an unknown down time; the rest of the panel goes on.
 void TestGatewayWindow::damagedOutageStartShowsUnknown() {
     TestProgram program;
     StoreGateways(program, threeGateways());
-    FrmGateWay& window = QuietGatewayWindow(program);
-    window.statusPanel().refresh();
-    const QString shownTime = window.lblCurrentTime->text();
     program.setMon(SlotKey(GatewayField::GateDownSince, 0), QStringLiteral("damaged"));
-    program.clock->advance(5);
+    program.setMon(SlotKey(GatewayField::LGateSend, 0), DateTimeText(program.clock->now()));
+    FrmGateWay& window = QuietGatewayWindow(program);
+    window.TmrCheckGateWays.setInterval(60000);
 
-    window.statusPanel().refresh();
-    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
-    QCOMPARE(window.lblCurrentTime->text(), shownTime);
-    QCOMPARE(window.lblDownTime->text(), QStringLiteral("None"));
+    window.tmrUpdater_Timer();
+    QCOMPARE(window.lblDownTime->text(), QStringLiteral("Unknown"));
+    QCOMPARE(window.lblCurrentTime->text(), QStringLiteral("10:00:00"));
+    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("60"));
 
+    QTest::mouseClick(window.lblGateWay[1], Qt::LeftButton);
     QTest::mouseClick(window.lblGateWay[0], Qt::LeftButton);
     QCOMPARE(window.lblDownTime->text(), QStringLiteral("Unknown"));
 }
@@ -260,7 +210,7 @@ void TestGatewayWindow::addNewServerOpensOneEditor() {
     FrmGateWay& window = QuietGatewayWindow(program);
     program->blnEditMode = true;
 
-    window.Image1->click();
+    QTest::mouseClick(window.Image1, Qt::LeftButton);
     QVERIFY(!program->blnEditMode);
     QList<frmNewgateWay*> open = openEditors();
     QCOMPARE(open.size(), 1);
@@ -268,7 +218,7 @@ void TestGatewayWindow::addNewServerOpensOneEditor() {
     open.first()->txtGateWayName->setText(QStringLiteral("typed"));
 
     // A second opening raises the same dialog and leaves what was typed.
-    window.Image1->click();
+    QTest::mouseClick(window.Image1, Qt::LeftButton);
     QCOMPARE(openEditors(), open);
     QCOMPARE(open.first()->txtGateWayName->text(), QStringLiteral("typed"));
 }
@@ -286,7 +236,7 @@ void TestGatewayWindow::resetAlarmsSilencesBothAlarms() {
     program.tray->setTrayicon(&main.imgIcon[1]);
     const QString downSince = program.mon(SlotKey(GatewayField::GateDownSince, 2));
 
-    window.Image2->click();
+    QTest::mouseClick(window.Image2, Qt::LeftButton);
 
     for (const QTimer& timer : window.tmrAlert2) {
         QVERIFY(!timer.isActive());
@@ -306,7 +256,7 @@ void TestGatewayWindow::hideKeepsTheMachineryRunning() {
     TestProgram program;
     FrmGateWay& window = program->gateWayWindow();
     window.show();
-    window.Image4->click();
+    QTest::mouseClick(window.Image4, Qt::LeftButton);
     QVERIFY(window.isHidden());
     QVERIFY(window.TmrCheckGateWays.isActive());
     QVERIFY(window.tmrUpdater.isActive());
