@@ -1,6 +1,7 @@
 #include "core/Program.h"
 
 #include "editors/frmNewServer.h"
+#include "editors/frmNewgateWay.h"
 #include "gateway/FrmGateWay.h"
 #include "ui/frmPopups.h"
 #include "web/frmMain.h"
@@ -13,6 +14,7 @@ Program::Program(Platform platform)
 // The windows go first: they use the platform while they close.
 Program::~Program() {
     newServer_.reset();
+    newGateWay_.reset();
     main_.reset();
     gateWay_.reset();
     popups_.reset();
@@ -50,6 +52,20 @@ frmNewServer& Program::serverEditor() {
 void Program::unloadServerEditor(frmNewServer& editor) {
     if (newServer_.get() == &editor) {
         newServer_.release()->deleteLater();
+    }
+}
+
+frmNewgateWay& Program::gatewayEditor() {
+    if (!newGateWay_) {
+        newGateWay_ = std::make_unique<frmNewgateWay>(*this);
+        newGateWay_->Load();
+    }
+    return *newGateWay_;
+}
+
+void Program::unloadGatewayEditor(frmNewgateWay& editor) {
+    if (newGateWay_.get() == &editor) {
+        newGateWay_.release()->deleteLater();
     }
 }
 

@@ -22,6 +22,7 @@ class frmMain;
 class FrmGateWay;
 class frmPopups;
 class frmNewServer;
+class frmNewgateWay;
 
 // The operating system as the program sees it. The Linux set comes from MakeLinuxPlatform();
 // tests fill it with doubles.
@@ -72,6 +73,10 @@ public:
     frmNewServer& serverEditor();
     bool serverEditorLoaded() const { return newServer_ != nullptr; }
     void unloadServerEditor(frmNewServer& editor);
+    // The gateway editor, likewise.
+    frmNewgateWay& gatewayEditor();
+    bool gatewayEditorLoaded() const { return newGateWay_ != nullptr; }
+    void unloadGatewayEditor(frmNewgateWay& editor);
 
     // The title of the program's message boxes.
     static QString title() { return QStringLiteral("Tarvik"); }
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<FrmGateWay> gateWay_;
     std::unique_ptr<frmMain> main_;
     std::unique_ptr<frmNewServer> newServer_;
+    std::unique_ptr<frmNewgateWay> newGateWay_;
 };
 
 } // namespace tarvik

@@ -7,7 +7,12 @@
 #include "core/Program.h"
 #include "core/Timers.h"
 #include "core/Twips.h"
+#include "editors/frmNewgateWay.h"
+#include "gateway/GatewayLayout.h"
+#include "ui/AlarmReset.h"
+#include "ui/ControlEvents.h"
 #include "ui/WindowStyle.h"
+#include "web/frmMain.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -45,7 +50,11 @@ bool onSomeScreen(const QRect& frame) {
 
 } // namespace
 
-FrmGateWay::FrmGateWay(Program& program) : program_(program) {
+FrmGateWay::FrmGateWay(Program& program)
+    : program_(program), sendCycle_(program, *this), answers_(program, *this),
+      evaluation_(program, *this), statusPanel_(program, *this),
+      alarm_(tmrAlert2, intBeepCount, program.beeper(), program.tray(),
+             program.mainWindow().imgIcon) {
     setObjectName(QStringLiteral("FrmGateWay"));
     setWindowTitle(Program::title());
     StyleBorderlessWindow(*this, 9285, 6195);
@@ -55,6 +64,7 @@ FrmGateWay::FrmGateWay(Program& program) : program_(program) {
         PlaceBanner(*this, QStringLiteral("Tarvik GateWay Service Monitor"), -5760, 120, 6015);
 
     lblGateWay = BuildEntryGrid(*this, QStringLiteral("lblGateWay"), kGatewayGrid);
+    LayOutGatewayWindow(*this);
 
     DeclareTimer(TmrCheckGateWays, 1000);
     DeclareTimer(tmrDealWithResponseCodes, 10000);
@@ -64,6 +74,27 @@ FrmGateWay::FrmGateWay(Program& program) : program_(program) {
     DeclareTimer(tmrAlert2[0], 10000);
     DeclareTimer(tmrAlert2[1], 1000);
     DeclareTimer(tmrAlert2[2], 1000);
+
+    connectControls();
+}
+
+void FrmGateWay::connectControls() {
+    connect(&TmrCheckGateWays, &QTimer::timeout, this, &FrmGateWay::TmrCheckGateWays_Timer);
+    connect(&tmrDealWithResponseCodes, &QTimer::timeout, this,
+            &FrmGateWay::tmrDealWithResponseCodes_Timer);
+    connect(&tmrStarted, &QTimer::timeout, this, &FrmGateWay::tmrStarted_Timer);
+    connect(&tmrUpdater, &QTimer::timeout, this, &FrmGateWay::tmrUpdater_Timer);
+    for (int index = 0; index < static_cast<int>(tmrAlert2.size()); ++index) {
+        connect(&tmrAlert2[index], &QTimer::timeout, this,
+                [this, index] { tmrAlert2_Timer(index); });
+    }
+    connect(&WGate, &GateSocket::DataArrival, this, &FrmGateWay::WGate_DataArrival);
+    for (int index = 0; index < static_cast<int>(lblGateWay.size()); ++index) {
+        OnClick(*lblGateWay[index], [this, index] { lblGateWay_Click(index); });
+    }
+    OnClick(*Image1, [this] { Image1_Click(); });
+    OnClick(*Image2, [this] { Image2_Click(); });
+    OnClick(*Image4, [this] { Image4_Click(); });
 }
 
 void FrmGateWay::Load() {
@@ -76,6 +107,49 @@ void FrmGateWay::Load() {
     program_.intGateCount =
         static_cast<qint16>(ReadCount(GetMonSetting(program_.store(), MonKey::NoOfGateWays)));
     LoadEntryLabels(program_);
+}
+
+void FrmGateWay::lblGateWay_Click(int index) {
+    statusPanel_.click(index);
+}
+
+void FrmGateWay::TmrCheckGateWays_Timer() {
+    sendCycle_.run();
+}
+
+void FrmGateWay::tmrDealWithResponseCodes_Timer() {
+    evaluation_.run();
+}
+
+void FrmGateWay::tmrStarted_Timer() {
+    DisableTimer(tmrStarted);
+    blnAllowAlarm = true;
+}
+
+void FrmGateWay::tmrUpdater_Timer() {
+    statusPanel_.refresh();
+}
+
+void FrmGateWay::tmrAlert2_Timer(int index) {
+    alarm_.onTimer(index);
+}
+
+void FrmGateWay::WGate_DataArrival(const QByteArray& data, const QHostAddress& sender) {
+    answers_.DataArrival(data, sender);
+}
+
+void FrmGateWay::Image1_Click() {
+    program_.blnEditMode = false;
+    ShowGatewayEditor(program_);
+}
+
+void FrmGateWay::Image2_Click() {
+    ResetAlarms(program_);
+}
+
+// Hidden, the window goes on working: its timers and socket stay as they are.
+void FrmGateWay::Image4_Click() {
+    hide();
 }
 
 // TOP and LEFT hold the main window's last place in twips. Without a usable pair, or when

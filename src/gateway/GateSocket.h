@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QUdpSocket>
+
+namespace tarvik {
+
+// The gateway window's UDP socket. It takes a port of the system's choosing at the first
+// send; every probe leaves from that port and every answer arrives on it.
+class GateSocket final : public QObject {
+    Q_OBJECT
+public:
+    GateSocket();
+
+    // Sends one datagram. False when it could not be sent.
+    bool SendData(const QHostAddress& host, quint16 port, const QByteArray& data);
+
+    // 0 before the first send.
+    quint16 localPort() const { return socket_.localPort(); }
+
+Q_SIGNALS:
+    // Once for every datagram that arrives, with the address it came from.
+    void DataArrival(const QByteArray& data, const QHostAddress& sender);
+
+private:
+    bool ensureBound();
+    void drain();
+
+    QUdpSocket socket_;
+};
+
+} // namespace tarvik

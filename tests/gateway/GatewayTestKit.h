@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/EntryKeys.h"
+#include "core/Program.h"
+#include "gateway/FrmGateWay.h"
+#include "support/FireTimer.h"
+#include "support/TestProgram.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace tarvik::test {
+
+struct GatewaySetting {
+    QString name;
+    QString address;
+    QString port;
+};
+
+// Stores the gateways in slots 0, 1, ... and their count.
+inline void StoreGateways(TestProgram& program, const QList<GatewaySetting>& gateways) {
+    for (int slot = 0; slot < gateways.size(); ++slot) {
+        program.setMon(SlotKey(GatewayField::GateWayName, slot), gateways[slot].name);
+        program.setMon(SlotKey(GatewayField::GateWayIP, slot), gateways[slot].address);
+        program.setMon(SlotKey(GatewayField::GateWayPort, slot), gateways[slot].port);
+    }
+    program.setMon(MonKey::NoOfGateWays, QString::number(gateways.size()));
+}
+
+// Loads the gateway window and stops all its timers, so that only the test drives it.
+inline FrmGateWay& QuietGatewayWindow(TestProgram& program) {
+    FrmGateWay& window = program->gateWayWindow();
+    for (QTimer* timer : {&window.TmrCheckGateWays, &window.tmrDealWithResponseCodes,
+                          &window.tmrStarted, &window.tmrUpdater, &window.tmrScroll,
+                          &window.tmrAlert2[0], &window.tmrAlert2[1], &window.tmrAlert2[2]}) {
+        timer->stop();
+    }
+    return window;
+}
+
+// A UDP socket on a loopback address, standing in for a gateway.
+class UdpPeer final {
+public:
+    explicit UdpPeer(const QHostAddress& address = QHostAddress::LocalHost) {
+        bound_ = socket_.bind(address, 0);
+        QObject::connect(&socket_, &QUdpSocket::readyRead, &socket_, [this] {
+            while (socket_.hasPendingDatagrams()) {
+                received.append(socket_.receiveDatagram());
+            }
+        });
+    }
+    bool bound() const { return bound_; }
+    quint16 port() const { return socket_.localPort(); }
+    QString portText() const { return QString::number(port()); }
+    void send(const QByteArray& data, quint16 port) {
+        socket_.writeDatagram(data, QHostAddress::LocalHost, port);
+    }
+
+    QList<QNetworkDatagram> received;
+
+private:
+    QUdpSocket socket_;
+    bool bound_ = false;
+};
+
+} // namespace tarvik::test

@@ -1,0 +1,73 @@
+// Shows the gateway window and the gateway editor with sample gateways on the running display
+// and saves what the screen shows of them, for the pictures in docs/. Run it under Xvfb:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/gateway_window_shot docs
+#include "GatewayTestKit.h"
+#include "core/DateTimeText.h"
+#include "editors/frmNewgateWay.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+using namespace tarvik;
+using namespace tarvik::test;
+
+namespace {
+
+bool saveShot(QWidget& window, const QString& path) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        return false;
+    }
+    QTest::qWait(200);
+    const QPixmap shot = window.screen()->grabWindow(window.winId());
+    return shot.save(path);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    QDir().mkpath(folder);
+
+    TestProgram program;
+    QList<GatewaySetting> gateways;
+    const QStringList names = {QStringLiteral("Core Router"), QStringLiteral("Billing"),
+                               QStringLiteral("Mail Relay"), QStringLiteral("VPN"),
+                               QStringLiteral("Branch Link")};
+    for (int slot = 0; slot < names.size(); ++slot) {
+        gateways.append(
+            {names[slot], QStringLiteral("192.168.20.%1").arg(slot + 1), QStringLiteral("5000")});
+    }
+    StoreGateways(program, gateways);
+    FrmGateWay& window = QuietGatewayWindow(program);
+    // Every gateway answers but the second, which has been down for 2:05.
+    program.clock->advance(-125);
+    window.sendCycle().run();
+    program->blnGateAnswered.fill(true);
+    program->blnGateAnswered[1] = false;
+    window.evaluation().run();
+    program.clock->advance(125);
+    window.sendCycle().run();
+    program->blnGateAnswered.fill(true);
+    program->blnGateAnswered[1] = false;
+    window.evaluation().run();
+    program.clock->advance(20);
+    window.lblGateWay_Click(1);
+    window.tmrUpdater_Timer();
+    window.txtPingThis->setText(QStringLiteral("192.168.20.2"));
+
+    bool ok = saveShot(window, folder + QStringLiteral("/gateway-window.png"));
+    program->blnEditMode = true;
+    ShowGatewayEditor(*program);
+    ok = saveShot(program->gatewayEditor(), folder + QStringLiteral("/gateway-editor.png")) && ok;
+    if (!ok) {
+        std::fprintf(stderr, "could not take the pictures\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTest>
+
+namespace tarvik::test {
+
+// The gateway peer program run as a child process, its standard output kept line by line.
+class PeerProcess final {
+public:
+    PeerProcess(const QStringList& arguments, const QString& configRoot) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configRoot);
+        process_.setProcessEnvironment(environment);
+        process_.start(QStringLiteral(TARVIK_GATEWAY_PEER), arguments);
+    }
+    ~PeerProcess() { stop(); }
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    // The port the peer listens on, read from its first line; 0 when it did not start.
+    quint16 waitForPort() {
+        static const QRegularExpression listening(QStringLiteral("listening on [^ ]+:(\\d+),"));
+        for (int i = 0; i < 50 && firstMatch(listening).isEmpty(); ++i) {
+            if (!process_.waitForReadyRead(100) && process_.state() == QProcess::NotRunning) {
+                break;
+            }
+        }
+        return static_cast<quint16>(firstMatch(listening).toUInt());
+    }
+
+    // Everything the peer has written so far.
+    QString output() {
+        text_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return text_;
+    }
+
+    void stop() {
+        if (process_.state() == QProcess::NotRunning) {
+            return;
+        }
+        process_.terminate();
+        process_.waitForFinished(5000);
+    }
+
+    QProcess& process() { return process_; }
+
+private:
+    QString firstMatch(const QRegularExpression& pattern) {
+        return pattern.match(output()).captured(1);
+    }
+
+    QProcess process_;
+    QString text_;
+};
+
+} // namespace tarvik::test

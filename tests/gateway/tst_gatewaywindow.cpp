@@ -1,0 +1,267 @@
+#include "GatewayTestKit.h"
+#include "core/DateTimeText.h"
+#include "core/Twips.h"
+#include "editors/frmNewgateWay.h"
+#include "ui/WindowStyle.h"
+#include "web/frmMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace tarvik;
+using namespace tarvik::test;
+
+namespace {
+
+QList<GatewaySetting> threeGateways() {
+    return {{QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QStringLiteral("9")},
+            {QStringLiteral("Beta"), QStringLiteral("10.0.0.2"), QStringLiteral("9")},
+            {QStringLiteral("Gamma"), QStringLiteral("10.0.0.3"), QStringLiteral("9")}};
+}
+
+QList<frmNewgateWay*> openEditors() {
+    QList<frmNewgateWay*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<frmNewgateWay*>(widget); editor && editor->isVisible()) {
+            open.append(editor);
+        }
+    }
+    return open;
+}
+
+} // namespace
+
+class TestGatewayWindow final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void captionsAndTooltips_data();
+    void captionsAndTooltips();
+    void controlsSitWhereTheyBelong();
+    void clickingALabelSelectsItsGateway();
+    void refreshBeforeAnyClick();
+    void nextScanCountsDownAfterAProbe();
+    void firstSecondAfterLoad();
+    void damagedOutageStartShowsUnknown();
+    void addNewServerOpensOneEditor();
+    void resetAlarmsSilencesBothAlarms();
+    void hideKeepsTheMachineryRunning();
+};
+
+void TestGatewayWindow::captionsAndTooltips_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("banner") << "lblScroll"
+                            << "Tarvik GateWay Service Monitor";
+    QTest::newRow("address") << "Label2"
+                             << "    IP Address";
+    QTest::newRow("checked") << "Label4"
+                             << "    Last Checked";
+    QTest::newRow("failed") << "Label6"
+                            << "    Last Failed";
+    QTest::newRow("down") << "Label8"
+                          << "    Down Time";
+    QTest::newRow("current") << "Label10"
+                             << "    Current Time";
+    QTest::newRow("next") << "Label11"
+                          << "    Next Scan";
+    QTest::newRow("bytes sent") << "Label12"
+                                << "  Bytes Sent";
+    QTest::newRow("bytes received") << "Label7"
+                                    << "  Bytes Recieved";
+    QTest::newRow("round trip") << "Label9"
+                                << "  Time in m/s";
+    QTest::newRow("filler 1") << "Label1"
+                              << "";
+    QTest::newRow("add") << "Image1"
+                         << "Add New Server";
+    QTest::newRow("reset") << "Image2"
+                           << "Reset Alarms";
+    QTest::newRow("ping") << "Image3"
+                          << "Manual Ping";
+    QTest::newRow("hide") << "Image4"
+                          << "Hide";
+}
+
+void TestGatewayWindow::captionsAndTooltips() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    TestProgram program;
+    FrmGateWay& window = QuietGatewayWindow(program);
+    auto* label = window.findChild<QLabel*>(name);
+    QVERIFY(label);
+    if (name.startsWith(QStringLiteral("Image"))) {
+        QCOMPARE(label->toolTip(), text);
+        QVERIFY(!label->pixmap().isNull());
+    } else {
+        QCOMPARE(label->text(), text);
+    }
+}
+
+void TestGatewayWindow::controlsSitWhereTheyBelong() {
+    TestProgram program;
+    FrmGateWay& window = QuietGatewayWindow(program);
+    QCOMPARE(window.size(), TwipsRect(0, 0, 9285, 6195).size());
+    QCOMPARE(Background(window), kWindowColour);
+    QCOMPARE(window.lblMName->geometry(), TwipsRect(120, 3120, 3855, 495));
+    QCOMPARE(window.lblIP->geometry(), TwipsRect(1320, 3600, 2655, 255));
+    QCOMPARE(window.Label11->geometry(), TwipsRect(120, 5040, 1215, 255));
+    QCOMPARE(window.lblNextCheck->geometry(), TwipsRect(1320, 5040, 2655, 255));
+    QCOMPARE(window.Label5->geometry(), TwipsRect(6840, 3720, 2295, 735));
+    QCOMPARE(window.txtPingThis->geometry(), TwipsRect(5880, 5280, 1575, 285));
+    QCOMPARE(window.Image1->geometry(), TwipsRect(4560, 5160, 480, 480));
+    QCOMPARE(window.Image4->geometry(), TwipsRect(8400, 5160, 480, 480));
+    QCOMPARE(window.lblGateWay[4]->geometry(), TwipsRect(4680, 1200, 2175, 735));
+    QCOMPARE(window.lblGateWay[7]->geometry(), TwipsRect(7080, 2040, 2055, 735));
+    QCOMPARE(Background(*window.lblIP), kLabelBlack);
+    QCOMPARE(window.lblIP->palette().color(QPalette::WindowText), kLabelYellow);
+}
+
+void TestGatewayWindow::clickingALabelSelectsItsGateway() {
+    TestProgram program;
+    StoreGateways(program, threeGateways());
+    program.setMon(SlotKey(GatewayField::LGateSend, 1), QStringLiteral("14/03/2026 09:59:00"));
+    program.setMon(SlotKey(GatewayField::LGateFail, 1), QStringLiteral("14/03/2026 09:58:00"));
+    program.setMon(SlotKey(GatewayField::GateDownSince, 1), QStringLiteral("14/03/2026 09:57:55"));
+    FrmGateWay& window = QuietGatewayWindow(program);
+    QVERIFY(!window.lblGateWay[1]->isHidden());
+
+    QTest::mouseClick(window.lblGateWay[1], Qt::LeftButton);
+
+    QCOMPARE(program->intGateClicked, qint16(1));
+    QCOMPARE(window.lblMName->text(), QStringLiteral("Beta"));
+    QCOMPARE(window.lblIP->text(), QStringLiteral("10.0.0.2"));
+    QCOMPARE(window.lblChecked->text(), QStringLiteral("14/03/2026 09:59:00"));
+    QCOMPARE(window.lblLastFail->text(), QStringLiteral("14/03/2026 09:58:00"));
+    QCOMPARE(window.lblDownTime->text(), QStringLiteral("2:5"));
+
+    // Another button selects nothing.
+    QTest::mouseClick(window.lblGateWay[2], Qt::RightButton);
+    QCOMPARE(program->intGateClicked, qint16(1));
+    QTest::mouseClick(window.lblGateWay[0], Qt::LeftButton);
+    QCOMPARE(window.lblDownTime->text(), QStringLiteral("None"));
+    QCOMPARE(program->intGateClicked, qint16(0));
+}
+
+void TestGatewayWindow::refreshBeforeAnyClick() {
+    TestProgram program;
+    FrmGateWay& window = QuietGatewayWindow(program);
+    program.clock->set(QDateTime(QDate(2026, 3, 14), QTime(17, 5, 9)));
+    window.tmrUpdater_Timer();
+    QCOMPARE(window.lblDownTime->text(), QStringLiteral("None"));
+    QCOMPARE(window.lblCurrentTime->text(), QStringLiteral("17:05:09"));
+    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
+}
+
+void TestGatewayWindow::nextScanCountsDownAfterAProbe() {
+    TestProgram program;
+    UdpPeer peer;
+    StoreGateways(program, {{QStringLiteral("A"), QStringLiteral("127.0.0.1"), peer.portText()},
+                            {QStringLiteral("B"), QStringLiteral("127.0.0.1"), peer.portText()}});
+    FrmGateWay& window = QuietGatewayWindow(program);
+    program->intGateClicked = 1;
+    window.sendCycle().run();
+
+    FireTimer(window.tmrUpdater);
+    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("60"));
+    program.clock->advance(1);
+    FireTimer(window.tmrUpdater);
+    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("59"));
+    program.clock->advance(59);
+    FireTimer(window.tmrUpdater);
+    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("0"));
+    program.clock->advance(1);
+    FireTimer(window.tmrUpdater);
+    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
+}
+
+void TestGatewayWindow::firstSecondAfterLoad() {
+    TestProgram program;
+    StoreGateways(program, threeGateways());
+    // A probe of an earlier run, five seconds before this load.
+    program.setMon(SlotKey(GatewayField::LGateSend, 0), QStringLiteral("14/03/2026 09:59:55"));
+    FrmGateWay& window = QuietGatewayWindow(program);
+    QCOMPARE(window.TmrCheckGateWays.interval(), 1000);
+    window.tmrUpdater_Timer();
+    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
+}
+
+// A damaged outage start shows as an unknown down time; the rest of the panel goes on.
+void TestGatewayWindow::damagedOutageStartShowsUnknown() {
+    TestProgram program;
+    StoreGateways(program, threeGateways());
+    program.setMon(SlotKey(GatewayField::GateDownSince, 0), QStringLiteral("damaged"));
+    program.setMon(SlotKey(GatewayField::LGateSend, 0), DateTimeText(program.clock->now()));
+    FrmGateWay& window = QuietGatewayWindow(program);
+    window.TmrCheckGateWays.setInterval(60000);
+
+    window.tmrUpdater_Timer();
+    QCOMPARE(window.lblDownTime->text(), QStringLiteral("Unknown"));
+    QCOMPARE(window.lblCurrentTime->text(), QStringLiteral("10:00:00"));
+    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("60"));
+
+    QTest::mouseClick(window.lblGateWay[1], Qt::LeftButton);
+    QTest::mouseClick(window.lblGateWay[0], Qt::LeftButton);
+    QCOMPARE(window.lblDownTime->text(), QStringLiteral("Unknown"));
+}
+
+void TestGatewayWindow::addNewServerOpensOneEditor() {
+    TestProgram program;
+    FrmGateWay& window = QuietGatewayWindow(program);
+    program->blnEditMode = true;
+
+    QTest::mouseClick(window.Image1, Qt::LeftButton);
+    QVERIFY(!program->blnEditMode);
+    QList<frmNewgateWay*> open = openEditors();
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open.first()->Label4->text(), QStringLiteral("Add New Server"));
+    open.first()->txtGateWayName->setText(QStringLiteral("typed"));
+
+    // A second opening raises the same dialog and leaves what was typed.
+    QTest::mouseClick(window.Image1, Qt::LeftButton);
+    QCOMPARE(openEditors(), open);
+    QCOMPARE(open.first()->txtGateWayName->text(), QStringLiteral("typed"));
+}
+
+void TestGatewayWindow::resetAlarmsSilencesBothAlarms() {
+    TestProgram program;
+    StoreGateways(program, threeGateways());
+    FrmGateWay& window = QuietGatewayWindow(program);
+    frmMain& main = program->mainWindow();
+    window.evaluation().run();
+    QCOMPARE(Background(*window.lblGateWay[2]), kFailedRed);
+    SetBackground(*main.lblServer[0], kFailedRed);
+    main.tmrAlert[1].start();
+    window.tmrAlert2[2].start();
+    program.tray->setTrayicon(&main.imgIcon[1]);
+    const QString downSince = program.mon(SlotKey(GatewayField::GateDownSince, 2));
+
+    QTest::mouseClick(window.Image2, Qt::LeftButton);
+
+    for (const QTimer& timer : window.tmrAlert2) {
+        QVERIFY(!timer.isActive());
+    }
+    for (const QTimer& timer : main.tmrAlert) {
+        QVERIFY(!timer.isActive());
+    }
+    for (QLabel* label : window.lblGateWay) {
+        QCOMPARE(Background(*label), kLabelBlack);
+    }
+    QCOMPARE(Background(*main.lblServer[0]), kLabelBlack);
+    QCOMPARE(program.tray->trayicon(), &main.imgIcon[0]);
+    QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 2)), downSince);
+}
+
+void TestGatewayWindow::hideKeepsTheMachineryRunning() {
+    TestProgram program;
+    FrmGateWay& window = program->gateWayWindow();
+    window.show();
+    QTest::mouseClick(window.Image4, Qt::LeftButton);
+    QVERIFY(window.isHidden());
+    QVERIFY(window.TmrCheckGateWays.isActive());
+    QVERIFY(window.tmrUpdater.isActive());
+    QVERIFY(program->gateWayLoaded());
+}
+
+QTEST_MAIN(TestGatewayWindow)
+#include "tst_gatewaywindow.moc"

@@ -1,0 +1,185 @@
+#include "core/platform/IniSettingsStore.h"
+#include "gateway/GatewayAddress.h"
+#include "gateway/ProbeProtocol.h"
+#include "gateway/ProbeRandom.h"
+#include "gateway/ProbeSeeds.h"
+#include "support/TestProgram.h"
+
+#include <QTest>
+
+using namespace tarvik;
+using tarvik::test::TestProgram;
+
+class TestProbeProtocol final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void probeTextNamesTheSlot_data();
+    void probeTextNamesTheSlot();
+    void answerFields_data();
+    void answerFields();
+    void answerDatagrams();
+    void probesVerifyForTheirSlotOnly();
+    void nonProbesDoNotVerify_data();
+    void nonProbesDoNotVerify();
+    void seedsComeFromTheStore();
+    void ports_data();
+    void ports();
+    void addresses_data();
+    void addresses();
+};
+
+void TestProbeProtocol::probeTextNamesTheSlot_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QByteArray>("text");
+    for (int slot = 0; slot < 8; ++slot) {
+        QTest::addRow("slot %d", slot)
+            << slot
+            << QByteArray("010" + QByteArray::number(slot + 1) + "SELECT SYSDATE FROM DUAL|");
+    }
+}
+
+void TestProbeProtocol::probeTextNamesTheSlot() {
+    QFETCH(int, slot);
+    QFETCH(QByteArray, text);
+    QCOMPARE(ProbeText(slot), text);
+    QCOMPARE(ProbeText(slot).size(), kProbeTextLength);
+    ProbeRandom random;
+    QCOMPARE(ProbeDatagram(random, slot, {1, 2}).size(), kProbeDatagramLength);
+}
+
+void TestProbeProtocol::answerFields_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("slotNumber");
+    QTest::newRow("answer") << QByteArray("0103") << 1 << 3;
+    QTest::newRow("evaluate now") << QByteArray("04") << 4 << 0;
+    QTest::newRow("tail ignored") << QByteArray("0208 and more") << 2 << 8;
+    QTest::newRow("blanks skipped") << QByteArray(" 4 5") << 4 << 5;
+    QTest::newRow("empty") << QByteArray() << 0 << 0;
+    QTest::newRow("one byte") << QByteArray("1") << 1 << 0;
+    QTest::newRow("three bytes") << QByteArray("017") << 1 << 7;
+    QTest::newRow("not digits") << QByteArray("ab12") << 0 << 12;
+    QTest::newRow("slot 0") << QByteArray("0100") << 1 << 0;
+    QTest::newRow("slot 9") << QByteArray("0109") << 1 << 9;
+    QTest::newRow("binary") << QByteArray("\xff\x00\x01\xfe", 4) << 0 << 0;
+    QTest::newRow("64 KiB") << QByteArray(65507, '9') << 99 << 99;
+}
+
+void TestProbeProtocol::answerFields() {
+    QFETCH(QByteArray, datagram);
+    QFETCH(int, code);
+    QFETCH(int, slotNumber);
+    const GatewayAnswer answer = ReadAnswer(datagram);
+    QCOMPARE(int(answer.code), code);
+    QCOMPARE(int(answer.slotNumber), slotNumber);
+}
+
+void TestProbeProtocol::answerDatagrams() {
+    QCOMPARE(AnswerDatagram(1, 0), QByteArray("0101"));
+    QCOMPARE(AnswerDatagram(3, 7), QByteArray("0308"));
+    QCOMPARE(AnswerDatagram(kEvaluateNowCode, 2), QByteArray("0403"));
+    const GatewayAnswer read = ReadAnswer(AnswerDatagram(2, 5));
+    QCOMPARE(int(read.code), 2);
+    QCOMPARE(int(read.slotNumber), 6);
+}
+
+void TestProbeProtocol::probesVerifyForTheirSlotOnly() {
+    ProbeRandom random;
+    const ProbeSeeds seeds{-123, 4567};
+    for (int slot = 0; slot < 8; ++slot) {
+        const QByteArray probe = ProbeDatagram(random, slot, seeds);
+        QCOMPARE(VerifyProbe(random, probe, seeds), std::optional<int>(slot));
+        QCOMPARE(VerifyProbe(random, probe, ProbeSeeds{-123, 4568}), std::nullopt);
+    }
+}
+
+void TestProbeProtocol::nonProbesDoNotVerify_data() {
+    ProbeRandom random;
+    const QByteArray probe = ProbeDatagram(random, 2, {1, 2});
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("answer") << QByteArray("0101");
+    QTest::newRow("one byte short") << probe.left(30);
+    QTest::newRow("one byte more") << probe + 'x';
+    QByteArray tampered = probe;
+    tampered[20] = static_cast<char>(tampered[20] ^ 1);
+    QTest::newRow("tampered text") << tampered;
+    QByteArray otherKey = probe;
+    otherKey[1] = static_cast<char>((static_cast<quint8>(otherKey[1]) + 1) % 255);
+    QTest::newRow("other key") << otherKey;
+    QByteArray keyOutOfRange = probe;
+    keyOutOfRange[0] = static_cast<char>(126);
+    QTest::newRow("key out of range") << keyOutOfRange;
+    QTest::newRow("64 KiB") << QByteArray(65507, '\0');
+}
+
+void TestProbeProtocol::nonProbesDoNotVerify() {
+    QFETCH(QByteArray, datagram);
+    ProbeRandom random;
+    QCOMPARE(VerifyProbe(random, datagram, {1, 2}), std::nullopt);
+}
+
+void TestProbeProtocol::seedsComeFromTheStore() {
+    TestProgram program;
+    IniSettingsStore store(program.dir.path() + QStringLiteral("/config"));
+    // Reading leaves a store without seeds as it is; sending writes the defaults.
+    QCOMPARE(ReadProbeSeeds(store).first, kDefaultProbeSeeds.first);
+    QCOMPARE(ReadProbeSeeds(store).second, kDefaultProbeSeeds.second);
+    QCOMPARE(program.mon(kProbeSeed1Key), QString());
+    const ProbeSeeds sending = ProbeSeedsForSending(store);
+    QCOMPARE(sending.first, kDefaultProbeSeeds.first);
+    QCOMPARE(program.mon(kProbeSeed1Key), QString::number(kDefaultProbeSeeds.first));
+    QCOMPARE(program.mon(kProbeSeed2Key), QString::number(kDefaultProbeSeeds.second));
+
+    program.setMon(kProbeSeed1Key, QStringLiteral("-32768"));
+    program.setMon(kProbeSeed2Key, QStringLiteral("77"));
+    QCOMPARE(ReadProbeSeeds(store).first, qint16(-32768));
+    QCOMPARE(ProbeSeedsForSending(store).second, qint16(77));
+    QCOMPARE(program.mon(kProbeSeed2Key), QStringLiteral("77"));
+}
+
+void TestProbeProtocol::ports_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("port");
+    QTest::newRow("plain") << QStringLiteral("5000") << 5000;
+    QTest::newRow("blanks") << QStringLiteral(" 80 ") << 80;
+    QTest::newRow("fraction") << QStringLiteral("1.5") << 2;
+    QTest::newRow("highest") << QStringLiteral("65535") << 65535;
+    QTest::newRow("zero") << QStringLiteral("0") << -1;
+    QTest::newRow("negative") << QStringLiteral("-1") << -1;
+    QTest::newRow("too high") << QStringLiteral("70000") << -1;
+    QTest::newRow("trailing letter") << QStringLiteral("80a") << -1;
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("word") << QStringLiteral("port") << -1;
+}
+
+void TestProbeProtocol::ports() {
+    QFETCH(QString, text);
+    QFETCH(int, port);
+    const auto read = ProbePort(text);
+    QCOMPARE(read ? int(*read) : -1, port);
+}
+
+void TestProbeProtocol::addresses_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("dotted") << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.1");
+    QTest::newRow("blanks") << QStringLiteral(" 127.0.0.2 ") << QStringLiteral("127.0.0.2");
+    QTest::newRow("IPv6") << QStringLiteral("::1") << QStringLiteral("::1");
+    QTest::newRow("hosts file name") << QStringLiteral("localhost") << QStringLiteral("127.0.0.1");
+    // None of these is looked up: they cannot name a host.
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("octet too large") << QStringLiteral("300.1.2.3") << QString();
+    QTest::newRow("spaces inside") << QStringLiteral("not an address!") << QString();
+    QTest::newRow("three parts") << QStringLiteral("10.0.0.") << QString();
+}
+
+void TestProbeProtocol::addresses() {
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    const auto resolved = ResolveGatewayAddress(text);
+    QCOMPARE(resolved ? resolved->toString() : QString(), address);
+}
+
+QTEST_GUILESS_MAIN(TestProbeProtocol)
+#include "tst_probeprotocol.moc"
