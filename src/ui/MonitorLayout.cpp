@@ -1,0 +1,86 @@
+#include "ui/MonitorLayout.h"
+
+#include "core/Twips.h"
+#include "ui/ButtonPictures.h"
+#include "ui/PanelDecor.h"
+#include "ui/WindowStyle.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tarvik {
+
+using namespace MonitorLayout;
+
+namespace {
+
+constexpr double kPictureTop = 5160;
+
+const QColor kMagenta(255, 0, 255);
+const QColor kGreen(0, 255, 0);
+
+QLabel* pictureButton(QWidget& parent, const QString& name, double left, QPixmap (*draw)(int size),
+                      const QString& tooltip) {
+    QLabel* button = PlacePictureButton(parent, name, left, kPictureTop, draw);
+    button->setToolTip(tooltip);
+    return button;
+}
+
+} // namespace
+
+QLabel* PanelLabel(QWidget& parent, const QString& name, double left, double top, double width,
+                   double height, const QString& text) {
+    QLabel* label = PlaceLabel(parent, name, left, top, width, height, kLabelBlack, kLabelYellow);
+    label->setFont(SmallTextFont());
+    label->setText(text);
+    return label;
+}
+
+QLabel* PanelTitle(QWidget& parent) {
+    QLabel* title =
+        PanelLabel(parent, QStringLiteral("lblMName"), kCaptionLeft, 3120, kPanelInnerWidth, 495);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(NamedFont(QStringLiteral("Comic Sans MS"), 14.25));
+    return title;
+}
+
+ButtonBar LayOutButtonBar(QWidget& window) {
+    ButtonBar bar{};
+    bar.Image1 = pictureButton(window, QStringLiteral("Image1"), 4560, AddServerPicture,
+                               QStringLiteral("Add New Server"));
+    bar.Image2 = pictureButton(window, QStringLiteral("Image2"), 5280, ResetAlarmsPicture,
+                               QStringLiteral("Reset Alarms"));
+    bar.Image3 = pictureButton(window, QStringLiteral("Image3"), 7680, ManualPingPicture,
+                               QStringLiteral("Manual Ping"));
+    bar.Image4 =
+        pictureButton(window, QStringLiteral("Image4"), 8400, HidePicture, QStringLiteral("Hide"));
+    bar.txtPingThis = new QLineEdit(&window);
+    bar.txtPingThis->setObjectName(QStringLiteral("txtPingThis"));
+    bar.txtPingThis->setGeometry(TwipsRect(5880, 5280, 1575, 285));
+    return bar;
+}
+
+void DrawMonitorFrames(QWidget& window, double gridHeight) {
+    auto* frames = new PanelDecor(window, PanelDecor::Layer::UnderControls);
+    frames->addFrame(QRectF(0, 120, 9255, 855));         // banner
+    frames->addFrame(QRectF(0, 1080, 9255, gridHeight)); // grid
+    frames->addFrame(QRectF(0, 3000, 4095, 2895));       // status panel
+    frames->addFrame(QRectF(4200, 3000, 5055, 1935));    // ping panel
+    frames->addFrame(QRectF(4200, 5040, 5055, 855));     // button bar
+}
+
+void DrawStatusLines(QWidget& window, std::initializer_list<double> detailLines, double timeTop) {
+    auto* lines = new PanelDecor(window, PanelDecor::Layer::OverControls);
+    constexpr double right = kCaptionLeft + kPanelInnerWidth;
+    for (const double y : detailLines) {
+        lines->addLine(QLineF(kCaptionLeft, y, right, y), kMagenta);
+    }
+    const double timeBottom = timeTop + 2 * 240 + 15;
+    for (const double y : {timeTop, timeTop + 240, timeBottom}) {
+        lines->addLine(QLineF(kCaptionLeft, y, right, y), kGreen);
+    }
+    lines->addLine(QLineF(kCaptionLeft, timeTop, kCaptionLeft, timeBottom), kGreen);
+    lines->addLine(QLineF(right, timeTop, right, timeBottom), kGreen);
+}
+
+} // namespace tarvik
