@@ -4,6 +4,7 @@
 #include "GatewayTestKit.h"
 #include "core/DateTimeText.h"
 #include "editors/frmNewgateWay.h"
+#include "support/WindowShot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,20 +15,6 @@
 
 using namespace tarvik;
 using namespace tarvik::test;
-
-namespace {
-
-bool saveShot(QWidget& window, const QString& path) {
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        return false;
-    }
-    QTest::qWait(200);
-    const QPixmap shot = window.screen()->grabWindow(window.winId());
-    return shot.save(path);
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -61,10 +48,11 @@ int main(int argc, char* argv[]) {
     window.tmrUpdater_Timer();
     window.txtPingThis->setText(QStringLiteral("192.168.20.2"));
 
-    bool ok = saveShot(window, folder + QStringLiteral("/gateway-window.png"));
+    bool ok = SaveWindowShot(window, folder + QStringLiteral("/gateway-window.png"));
     program->blnEditMode = true;
     ShowGatewayEditor(*program);
-    ok = saveShot(program->gatewayEditor(), folder + QStringLiteral("/gateway-editor.png")) && ok;
+    ok = SaveWindowShot(program->gatewayEditor(), folder + QStringLiteral("/gateway-editor.png")) &&
+         ok;
     if (!ok) {
         std::fprintf(stderr, "could not take the pictures\n");
         return 1;

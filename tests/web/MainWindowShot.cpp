@@ -7,6 +7,7 @@
 #include "core/Program.h"
 #include "editors/frmNewServer.h"
 #include "support/TestProgram.h"
+#include "support/WindowShot.h"
 #include "web/frmMain.h"
 
 #include <QApplication>
@@ -22,16 +23,6 @@ using namespace tarvik;
 using namespace tarvik::test;
 
 namespace {
-
-bool saveShot(QWidget& window, const QString& path) {
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        return false;
-    }
-    QTest::qWait(200);
-    const QPixmap shot = window.screen()->grabWindow(window.winId());
-    return shot.save(path);
-}
 
 // The resting and the flashing picture side by side, at 16 and at 22 pixels.
 bool saveTrayPictures(const frmMain& window, const QString& path) {
@@ -84,12 +75,13 @@ int main(int argc, char* argv[]) {
     window.tmrUpdater_Timer();
     window.txtPingThis->setText(QStringLiteral("192.168.10.12"));
 
-    bool ok = saveShot(window, folder + QStringLiteral("/main-window.png"));
+    bool ok = SaveWindowShot(window, folder + QStringLiteral("/main-window.png"));
     ok = saveTrayPictures(window, folder + QStringLiteral("/tray-pictures.png")) && ok;
 
     program->blnEditMode = true;
     ShowServerEditor(*program);
-    ok = saveShot(program->serverEditor(), folder + QStringLiteral("/server-editor.png")) && ok;
+    ok = SaveWindowShot(program->serverEditor(), folder + QStringLiteral("/server-editor.png")) &&
+         ok;
     if (!ok) {
         std::fprintf(stderr, "could not take the pictures\n");
         return 1;
