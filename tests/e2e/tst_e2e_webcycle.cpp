@@ -4,17 +4,15 @@
 #include "core/DateTimeText.h"
 #include "core/EntryKeys.h"
 #include "core/platform/IniSettingsStore.h"
+#include "support/IsolatedMonitor.h"
 #include "support/LocalHttpServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvik;
+using tarvik::test::IsolatedMonitor;
 using tarvik::test::LocalHttpServer;
 
 class EndToEndWebTest final : public QObject {
@@ -38,18 +36,9 @@ private Q_SLOTS:
         const QStringList names = {QStringLiteral("Up"), QStringLiteral("Refused"),
                                    QStringLiteral("Empty"), QStringLiteral("Broken")};
 
-        QTemporaryDir dir;
-        const QString bin = dir.path() + QStringLiteral("/bin");
-        const QString config = dir.path() + QStringLiteral("/config");
-        const QString runtime = dir.path() + QStringLiteral("/runtime");
-        QVERIFY(QDir().mkpath(bin));
-        QVERIFY(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-        // The log goes beside the executable, so the monitor runs from a copy of its own.
-        QVERIFY(QFile::copy(QStringLiteral(TARVIK_BINARY), bin + QStringLiteral("/tarvik")));
-
-        IniSettingsStore store(config);
+        IsolatedMonitor monitor;
+        QVERIFY(monitor.prepare(QStringLiteral(TARVIK_BINARY)));
+        IniSettingsStore store(monitor.configFolder());
         auto mon = [&store](const QString& key, const QString& value) {
             QVERIFY(store.setValue(kApplication, kMonSection, key, value));
         };
@@ -59,17 +48,8 @@ private Q_SLOTS:
             mon(QStringLiteral("MName%1").arg(i), names[i]);
         }
 
-        QProcess monitor;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.path() + QStringLiteral("/state"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        monitor.setProcessEnvironment(env);
-        monitor.setProcessChannelMode(QProcess::ForwardedChannels);
         const QDateTime started = QDateTime::currentDateTime();
-        monitor.start(bin + QStringLiteral("/tarvik"), {});
-        QVERIFY(monitor.waitForStarted());
+        QVERIFY(monitor.start());
 
         // The first round comes 50 seconds after start-up.
         auto value = [&store](const QString& key) {
@@ -77,8 +57,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(!value(QStringLiteral("Lcheck3")).isEmpty(), 90000);
         const QDateTime finished = QDateTime::currentDateTime();
-        monitor.kill();
-        monitor.waitForFinished();
+        monitor.stop();
         QVERIFY(started.secsTo(finished) >= 49);
 
         for (int i = 0; i < 4; ++i) {
@@ -96,13 +75,7 @@ private Q_SLOTS:
             QCOMPARE(value(QStringLiteral("DownSince%1").arg(down)), failed);
         }
 
-        QStringList lines;
-        for (const QString& name : QDir(bin).entryList({QStringLiteral("*.txt")}, QDir::Files)) {
-            QFile log(bin + u'/' + name);
-            QVERIFY(log.open(QIODevice::ReadOnly));
-            lines +=
-                QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        }
+        const QStringList lines = monitor.logLines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], u'[' + value(QStringLiteral("LFail1")) +
                                QStringLiteral("]Failed test for ") + urls[1]);

@@ -3,11 +3,9 @@
 #include "core/EntryKeys.h"
 #include "core/platform/IniSettingsStore.h"
 #include "gateway/ProbeSeeds.h"
+#include "support/IsolatedMonitor.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvik;
@@ -21,36 +19,15 @@ private Q_SLOTS:
     void gatewayStaysUpWhileThePeerRunsAndFailsAfter();
 
 private:
-    QString mon(const QString& key) {
-        return IniSettingsStore(root_.path() + QStringLiteral("/config"))
-            .value(kApplication, kMonSection, key);
-    }
-    QString log() const {
-        QString text;
-        const QDir folder(root_.path() + QStringLiteral("/bin"));
-        for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
-            QFile file(folder.filePath(name));
-            if (file.open(QIODevice::ReadOnly)) {
-                text += QString::fromUtf8(file.readAll());
-            }
-        }
-        return text;
-    }
+    QString log() const { return monitor_.logLines().join(u'\n'); }
+    QString mon(const QString& key) const { return monitor_.mon(key); }
 
-    QTemporaryDir root_;
+    IsolatedMonitor monitor_;
 };
 
 void TestGatewayEndToEnd::gatewayStaysUpWhileThePeerRunsAndFailsAfter() {
-    const QString bin = root_.path() + QStringLiteral("/bin");
-    const QString config = root_.path() + QStringLiteral("/config");
-    const QString runtime = root_.path() + QStringLiteral("/runtime");
-    for (const QString& folder : {bin, config, runtime, root_.path() + QStringLiteral("/state")}) {
-        QVERIFY(QDir().mkpath(folder));
-    }
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    // The log goes beside the program, so the program runs from a folder of its own.
-    const QString monitorPath = bin + QStringLiteral("/tarvik");
-    QVERIFY(QFile::copy(QStringLiteral(TARVIK_MONITOR), monitorPath));
+    QVERIFY(monitor_.prepare(QStringLiteral(TARVIK_MONITOR)));
+    const QString config = monitor_.configFolder();
 
     // No probe seeds are stored: the monitor writes its defaults and the peer uses the same.
     PeerProcess peer({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"),
@@ -72,16 +49,7 @@ void TestGatewayEndToEnd::gatewayStaysUpWhileThePeerRunsAndFailsAfter() {
         set(SlotKey(GatewayField::GateDownSince, 0), QStringLiteral("01/01/2026 00:00:00"));
     }
 
-    QProcess monitor;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), root_.path() + QStringLiteral("/state"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    monitor.setProcessEnvironment(environment);
-    monitor.setProcessChannelMode(QProcess::ForwardedChannels);
-    monitor.start(monitorPath, {});
-    QVERIFY(monitor.waitForStarted());
+    QVERIFY(monitor_.start());
 
     // First round, answered: the evaluation ten seconds later finds the gateway up.
     QTRY_VERIFY_WITH_TIMEOUT(!mon(SlotKey(GatewayField::LGateSend, 0)).isEmpty(), 15000);
@@ -97,10 +65,10 @@ void TestGatewayEndToEnd::gatewayStaysUpWhileThePeerRunsAndFailsAfter() {
     const QString failed = mon(SlotKey(GatewayField::LGateFail, 0));
     QVERIFY(ParseDateTimeText(failed).has_value());
     QCOMPARE(mon(SlotKey(GatewayField::GateDownSince, 0)), failed);
-    QCOMPARE(monitor.state(), QProcess::Running);
+    QCOMPARE(monitor_.process.state(), QProcess::Running);
 
-    monitor.terminate();
-    QVERIFY(monitor.waitForFinished(10000));
+    monitor_.process.terminate();
+    QVERIFY(monitor_.process.waitForFinished(10000));
 }
 
 QTEST_GUILESS_MAIN(TestGatewayEndToEnd)

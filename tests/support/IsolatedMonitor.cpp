@@ -1,0 +1,60 @@
+#include "support/IsolatedMonitor.h"
+
+#include "core/EntryKeys.h"
+#include "core/platform/IniSettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tarvik::test {
+
+bool IsolatedMonitor::prepare(const QString& builtMonitor) {
+    const QString runtime = root_.path() + QStringLiteral("/runtime");
+    for (const QString& folder :
+         {binFolder(), configFolder(), runtime, root_.path() + QStringLiteral("/state")}) {
+        if (!QDir().mkpath(folder)) {
+            return false;
+        }
+    }
+    return QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+           QFile::copy(builtMonitor, binFolder() + QStringLiteral("/tarvik"));
+}
+
+bool IsolatedMonitor::start() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), root_.path() + QStringLiteral("/state"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       root_.path() + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(binFolder() + QStringLiteral("/tarvik"), {});
+    return process.waitForStarted();
+}
+
+void IsolatedMonitor::stop() {
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+QString IsolatedMonitor::mon(const QString& key) const {
+    return IniSettingsStore(configFolder()).value(kApplication, kMonSection, key);
+}
+
+QStringList IsolatedMonitor::logLines() const {
+    QStringList lines;
+    const QDir folder(binFolder());
+    for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            lines +=
+                QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        }
+    }
+    return lines;
+}
+
+} // namespace tarvik::test

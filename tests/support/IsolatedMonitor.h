@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace tarvik::test {
+
+// The built monitor run as a user would run it, but in folders of its own: a copy of the
+// executable in <root>/bin (its log files land beside it), and its own XDG config, state and
+// runtime folders. Nothing of the user who runs the tests is read or written.
+class IsolatedMonitor final {
+public:
+    // Makes the folders and copies the executable; false when that fails.
+    bool prepare(const QString& builtMonitor);
+    // Starts the monitor on the offscreen platform; false when it does not start.
+    bool start();
+    void stop();
+
+    QString configFolder() const { return root_.path() + QStringLiteral("/config"); }
+    QString binFolder() const { return root_.path() + QStringLiteral("/bin"); }
+    // A value of section Mon of the monitor's settings, read as another process reads it.
+    QString mon(const QString& key) const;
+    // The lines of every log file the monitor wrote.
+    QStringList logLines() const;
+
+    QProcess process;
+
+private:
+    QTemporaryDir root_;
+};
+
+} // namespace tarvik::test
