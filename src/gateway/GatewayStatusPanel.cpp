@@ -3,9 +3,9 @@
 #include "core/EntryKeys.h"
 #include "core/EventLoop.h"
 #include "core/MonSettings.h"
+#include "core/PanelText.h"
 #include "core/Program.h"
 #include "gateway/FrmGateWay.h"
-#include "web/PanelText.h"
 
 #include <QLabel>
 

@@ -70,12 +70,7 @@ void LayOutMainWindow(frmMain& window) {
     DrawMonitorFrames(window, 1890);
     layOutStatusPanel(window);
     layOutPingPanel(window);
-    const ButtonBar bar = LayOutButtonBar(window);
-    window.Image1 = bar.Image1;
-    window.Image2 = bar.Image2;
-    window.Image3 = bar.Image3;
-    window.Image4 = bar.Image4;
-    window.txtPingThis = bar.txtPingThis;
+    PlaceButtonBar(window);
     DrawStatusLines(window, {3600.0, 3840.0, 4080.0, 4320.0, 4560.0, 4815.0}, 5040);
 }
 

@@ -3,8 +3,8 @@
 #include "core/EntryKeys.h"
 #include "core/EventLoop.h"
 #include "core/MonSettings.h"
+#include "core/PanelText.h"
 #include "core/Program.h"
-#include "web/PanelText.h"
 #include "web/frmMain.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "web/PanelText.h"
+#include "core/PanelText.h"
 
 #include "core/DateTimeText.h"
 #include "core/DurationText.h"
