@@ -1,7 +1,7 @@
-#include "gateway/Crypto.h"
-#include "gateway/ProbeProtocol.h"
-#include "gateway/ProbeRandom.h"
-#include "gateway/ProbeSeeds.h"
+#include "core/probe/Crypto.h"
+#include "core/probe/ProbeProtocol.h"
+#include "core/probe/ProbeRandom.h"
+#include "core/probe/ProbeSeeds.h"
 
 #include <benchmark/benchmark.h>
 

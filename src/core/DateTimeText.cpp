@@ -20,6 +20,10 @@ std::optional<QDateTime> ParseDateTimeText(const QString& text) {
     return parsed;
 }
 
+QDateTime WholeSecond(const QDateTime& moment) {
+    return moment.addMSecs(-moment.time().msec());
+}
+
 qint32 WholeSecondsBetween(const QDateTime& from, const QDateTime& to) {
     const qint64 seconds = from.secsTo(to);
     return static_cast<qint32>(std::clamp<qint64>(seconds, std::numeric_limits<qint32>::min(),

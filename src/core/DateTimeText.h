@@ -11,6 +11,10 @@ namespace tarvik {
 QString DateTimeText(const QDateTime& moment);
 std::optional<QDateTime> ParseDateTimeText(const QString& text);
 
+// The moment with its milliseconds cut off: stored times carry none, so differences with
+// them are counted from the clock's whole second.
+QDateTime WholeSecond(const QDateTime& moment);
+
 // Whole seconds from `from` to `to`, held to the signed 32-bit range.
 qint32 WholeSecondsBetween(const QDateTime& from, const QDateTime& to);
 

@@ -13,7 +13,7 @@ QString FormatMinSec(qint32 seconds) {
 QString WarningSentence(const QString& name, const QString& failed, const QString& downSince,
                         const QDateTime& now) {
     const auto since = ParseDateTimeText(downSince);
-    const qint32 down = since ? WholeSecondsBetween(*since, now) : 0;
+    const qint32 down = since ? WholeSecondsBetween(*since, WholeSecond(now)) : 0;
     const QString text = FormatMinSec(down);
     const qsizetype colon = text.indexOf(u':');
     const QString minutes = text.left(colon);

@@ -1,19 +1,18 @@
 #include "core/Notices.h"
 
 #include "core/EntryKeys.h"
-#include "core/Program.h"
-#include "ui/frmPopups.h"
+#include "core/Services.h"
 
 namespace tarvik {
 
-void Speak(Program& program, const QString& sentence) {
-    if (program.popups().mnuSpeak->isChecked()) {
-        program.store().setValue(kApplication, kSpeechSection, kSayThisKey, sentence);
+void Speak(const Services& services, const QString& sentence) {
+    if (services.state.speechOn) {
+        services.store.setValue(kApplication, kSpeechSection, kSayThisKey, sentence);
     }
 }
 
-void WriteLog(Program& program, const QString& event) {
-    program.eventLog().write(event);
+void WriteLog(const Services& services, const QString& event) {
+    services.log.write(event);
 }
 
 } // namespace tarvik

@@ -4,13 +4,13 @@
 
 namespace tarvik {
 
-class Program;
+struct Services;
 
 // Hands a sentence to the outside speech program through the SayThis value, while the
-// Speech item of the tray menu is checked.
-void Speak(Program& program, const QString& sentence);
+// speech switch is on.
+void Speak(const Services& services, const QString& sentence);
 
 // Appends a line to the day's log file.
-void WriteLog(Program& program, const QString& event);
+void WriteLog(const Services& services, const QString& event);
 
 } // namespace tarvik

@@ -65,6 +65,11 @@ int ReadCount(QStringView text) {
     return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(kMaxEntries)));
 }
 
+int LastSlot(QStringView countText) {
+    const double value = roundHalfEven(LeadingNumber(countText) - 1.0);
+    return static_cast<int>(std::clamp(value, -1.0, static_cast<double>(kMaxEntries - 1)));
+}
+
 qint16 RoundToInt16(double value) {
     return static_cast<qint16>(std::clamp(roundHalfEven(value), -32768.0, 32767.0));
 }

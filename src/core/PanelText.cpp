@@ -4,14 +4,6 @@
 #include "core/DurationText.h"
 
 namespace tarvik {
-namespace {
-
-QDateTime wholeSecond(const QDateTime& moment) {
-    return moment.addMSecs(-moment.time().msec());
-}
-
-} // namespace
-
 QString DownTimeText(const QString& downSince, const QDateTime& now) {
     if (downSince.isEmpty()) {
         return QStringLiteral("None");
@@ -20,7 +12,7 @@ QString DownTimeText(const QString& downSince, const QDateTime& now) {
     if (!since) {
         return QStringLiteral("Unknown");
     }
-    return FormatMinSec(WholeSecondsBetween(*since, wholeSecond(now)));
+    return FormatMinSec(WholeSecondsBetween(*since, WholeSecond(now)));
 }
 
 QString NextScanText(const QString& lastCheck, const QDateTime& now, int intervalSeconds) {
@@ -28,7 +20,7 @@ QString NextScanText(const QString& lastCheck, const QDateTime& now, int interva
     if (!checked) {
         return QStringLiteral("Unknown");
     }
-    const qint32 seconds = WholeSecondsBetween(wholeSecond(now), checked->addSecs(intervalSeconds));
+    const qint32 seconds = WholeSecondsBetween(WholeSecond(now), checked->addSecs(intervalSeconds));
     if (seconds < 0 || seconds > intervalSeconds) {
         return QStringLiteral("Unknown");
     }

@@ -1,49 +1,20 @@
 #pragma once
 
-#include <QWidget>
-
-class QLabel;
-class QLineEdit;
+#include "editors/EntryEditor.h"
 
 namespace tarvik {
 
-class Program;
-
-// The dialog that adds a gateway or edits the selected one. Whether it adds or edits is read
-// from the shared edit flag when it loads and again at OK; the slot it edits is the one
-// selected at the moment of OK. Closing it unloads it.
-class frmNewgateWay final : public QWidget {
+// The dialog that adds a gateway or edits the selected one.
+class frmNewgateWay final : public EntryEditor {
     Q_OBJECT
 public:
-    explicit frmNewgateWay(Program& program);
-
-    // Fills the title and the fields from the selected slot when it opens to edit.
-    void Load();
-    void Image1_Click(); // OK
-    void Image2_Click(); // cancel
-
-    QLabel* Label4 = nullptr; // the title
-    QLabel* Label2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* txtGateWayName = nullptr;
-    QLineEdit* txtGateWayIP = nullptr;
-    QLineEdit* txtGateWayPort = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image1 = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    explicit frmNewgateWay(Shell& shell);
 
 private:
-    void addGateway();
-    void editGateway();
-
-    Program& program_;
+    // A full grid is told and the dialog stays open; fields that do not pass are dropped
+    // without a word. An added gateway gets a full grace period.
+    void add() override;
+    int selectedSlot() const override;
 };
-
-// Shows the gateway editor without waiting for it. An editor already open is only brought to
-// the front, as it stands.
-void ShowGatewayEditor(Program& program);
 
 } // namespace tarvik

@@ -1,16 +1,14 @@
 #include "gateway/FrmGateWay.h"
 
 #include "core/EntryKeys.h"
-#include "core/EntryLabels.h"
 #include "core/MonSettings.h"
 #include "core/NumberText.h"
-#include "core/Program.h"
-#include "core/Timers.h"
-#include "core/Twips.h"
-#include "editors/frmNewgateWay.h"
-#include "gateway/GatewayLayout.h"
+#include "editors/EntryEditor.h"
 #include "ui/AlarmReset.h"
 #include "ui/ControlEvents.h"
+#include "ui/EntryLabels.h"
+#include "ui/Shell.h"
+#include "ui/Twips.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
 
@@ -50,104 +48,72 @@ bool onSomeScreen(const QRect& frame) {
 
 } // namespace
 
-FrmGateWay::FrmGateWay(Program& program)
-    : program_(program), sendCycle_(program, *this), answers_(program, *this),
-      evaluation_(program, *this), statusPanel_(program, *this),
-      alarm_(tmrAlert2, intBeepCount, program.beeper(), program.tray(),
-             program.mainWindow().imgIcon) {
-    setObjectName(QStringLiteral("FrmGateWay"));
-    setWindowTitle(Program::title());
-    StyleBorderlessWindow(*this, 9285, 6195);
+FrmGateWay::FrmGateWay(Shell& shell)
+    : MonitorWindow(QStringLiteral("FrmGateWay"), 9285, 6195), shell_(shell),
+      monitor_(shell.services(), this),
+      lblScroll_(
+          PlaceBanner(*this, QStringLiteral("Tarvik GateWay Service Monitor"), -5760, 120, 6015)),
+      grid_(*this, QStringLiteral("lblGateWay"), kGatewayGrid), ui_(LayOutGatewayWindow(*this)),
+      statusPanel_(shell.services(), statusRows(), shell.services().state.intGateClicked) {
     move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));
-
-    lblScroll =
-        PlaceBanner(*this, QStringLiteral("Tarvik GateWay Service Monitor"), -5760, 120, 6015);
-
-    lblGateWay = BuildEntryGrid(*this, QStringLiteral("lblGateWay"), kGatewayGrid);
-    LayOutGatewayWindow(*this);
-
-    DeclareTimer(TmrCheckGateWays, 1000);
-    DeclareTimer(tmrDealWithResponseCodes, 10000);
-    DeclareTimer(tmrStarted, 65000);
-    DeclareTimer(tmrUpdater, 1000);
-    DeclareTimer(tmrScroll, 50);
-    DeclareTimer(tmrAlert2[0], 10000);
-    DeclareTimer(tmrAlert2[1], 1000);
-    DeclareTimer(tmrAlert2[2], 1000);
-
     connectControls();
 }
 
+StatusPanel::Rows FrmGateWay::statusRows() {
+    return {{{ui_.lblIP, GatewayField::GateWayIP},
+             {ui_.lblMName, GatewayField::GateWayName},
+             {ui_.lblChecked, GatewayField::LGateSend},
+             {ui_.lblLastFail, GatewayField::LGateFail}},
+            ui_.lblDownTime,
+            GatewayField::GateDownSince,
+            ui_.lblCurrentTime,
+            ui_.lblNextCheck,
+            GatewayField::LGateSend,
+            [this] { return monitor_.roundIntervalSeconds(); }};
+}
+
 void FrmGateWay::connectControls() {
-    connect(&TmrCheckGateWays, &QTimer::timeout, this, &FrmGateWay::TmrCheckGateWays_Timer);
-    connect(&tmrDealWithResponseCodes, &QTimer::timeout, this,
-            &FrmGateWay::tmrDealWithResponseCodes_Timer);
-    connect(&tmrStarted, &QTimer::timeout, this, &FrmGateWay::tmrStarted_Timer);
-    connect(&tmrUpdater, &QTimer::timeout, this, &FrmGateWay::tmrUpdater_Timer);
-    for (int index = 0; index < static_cast<int>(tmrAlert2.size()); ++index) {
-        connect(&tmrAlert2[index], &QTimer::timeout, this,
-                [this, index] { tmrAlert2_Timer(index); });
+    connect(&monitor_, &GatewayMonitor::slotFailed, this,
+            [this](int slot) { grid_.paint(slot, kFailedRed); });
+    connect(&monitor_, &GatewayMonitor::slotUp, this,
+            [this](int slot) { grid_.paint(slot, kLabelBlack); });
+    // Both alarms flash the one tray icon with the main window's pictures.
+    connect(&monitor_.alarm(), &Alarm::flashTick, this,
+            [this] { shell_.mainWindow().trayFlasher().flash(TrayFlasher::GatewayAlarm); });
+    for (int index = 0; index < EntryGrid::size(); ++index) {
+        OnClick(grid_.label(index), [this, index] { lblGateWay_Click(index); });
     }
-    connect(&WGate, &GateSocket::DataArrival, this, &FrmGateWay::WGate_DataArrival);
-    for (int index = 0; index < static_cast<int>(lblGateWay.size()); ++index) {
-        OnClick(*lblGateWay[index], [this, index] { lblGateWay_Click(index); });
-    }
-    OnClick(*Image1, [this] { Image1_Click(); });
-    OnClick(*Image2, [this] { Image2_Click(); });
-    OnClick(*Image4, [this] { Image4_Click(); });
+    OnClick(*ui_.buttons.Image1, [this] { Image1_Click(); });
+    OnClick(*ui_.buttons.Image2, [this] { Image2_Click(); });
+    OnClick(*ui_.buttons.Image4, [this] { Image4_Click(); });
 }
 
 void FrmGateWay::Load() {
-    TmrCheckGateWays.start();
-    tmrStarted.start();
-    tmrUpdater.start();
-    tmrScroll.start();
-
+    monitor_.start();
     placeFromSettings();
-    program_.intGateCount =
-        static_cast<qint16>(ReadCount(GetMonSetting(program_.store(), MonKey::NoOfGateWays)));
-    LoadEntryLabels(program_);
+    shell_.services().state.intGateCount = static_cast<qint16>(
+        ReadCount(GetMonSetting(shell_.services().store, MonKey::NoOfGateWays)));
+    LoadEntryLabels(shell_);
 }
 
 void FrmGateWay::lblGateWay_Click(int index) {
     statusPanel_.click(index);
 }
 
-void FrmGateWay::TmrCheckGateWays_Timer() {
-    sendCycle_.run();
-}
-
-void FrmGateWay::tmrDealWithResponseCodes_Timer() {
-    evaluation_.run();
-}
-
-void FrmGateWay::tmrStarted_Timer() {
-    DisableTimer(tmrStarted);
-    blnAllowAlarm = true;
-}
-
 void FrmGateWay::tmrUpdater_Timer() {
     statusPanel_.refresh();
 }
 
-void FrmGateWay::tmrAlert2_Timer(int index) {
-    alarm_.onTimer(index);
-}
-
-void FrmGateWay::WGate_DataArrival(const QByteArray& data, const QHostAddress& sender) {
-    answers_.DataArrival(data, sender);
-}
-
 void FrmGateWay::Image1_Click() {
-    program_.blnEditMode = false;
-    ShowGatewayEditor(program_);
+    shell_.services().state.blnEditMode = false;
+    ShowEditor(shell_, EntryKind::Gateway);
 }
 
 void FrmGateWay::Image2_Click() {
-    ResetAlarms(program_);
+    ResetAlarms(shell_);
 }
 
-// Hidden, the window goes on working: its timers and socket stay as they are.
+// Hidden, the window goes on monitoring: the monitor's timers and socket stay as they are.
 void FrmGateWay::Image4_Click() {
     hide();
 }
@@ -155,8 +121,9 @@ void FrmGateWay::Image4_Click() {
 // TOP and LEFT hold the main window's last place in twips. Without a usable pair, or when
 // that place is on no screen now, the window keeps its design place.
 void FrmGateWay::placeFromSettings() {
-    const auto top = twipsSetting(program_.store(), MonKey::Top);
-    const auto left = twipsSetting(program_.store(), MonKey::Left);
+    SettingsStore& store = shell_.services().store;
+    const auto top = twipsSetting(store, MonKey::Top);
+    const auto left = twipsSetting(store, MonKey::Left);
     if (!top || !left) {
         return;
     }

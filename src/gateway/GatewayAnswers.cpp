@@ -1,23 +1,22 @@
 #include "gateway/GatewayAnswers.h"
 
-#include "core/Program.h"
+#include "core/NumberText.h"
 #include "core/Timers.h"
-#include "gateway/FrmGateWay.h"
-#include "gateway/ProbeProtocol.h"
+#include "core/probe/ProbeProtocol.h"
+#include "gateway/GatewayMonitor.h"
 
 #include <algorithm>
 
 namespace tarvik {
 
-GatewayAnswers::GatewayAnswers(Program& program, FrmGateWay& window)
-    : program_(program), window_(window) {}
+GatewayAnswers::GatewayAnswers(GatewayMonitor& monitor) : monitor_(monitor) {}
 
 int GatewayAnswers::configuredSlots() const {
-    return std::clamp<int>(program_.intGateCount, 0, 8);
+    return std::clamp<int>(monitor_.services().state.intGateCount, 0, kMaxEntries);
 }
 
 bool GatewayAnswers::fromSlot(int slot, const QHostAddress& sender) const {
-    const QHostAddress& probed = window_.sendCycle().probedAddress(slot);
+    const QHostAddress& probed = monitor_.sendCycle().probedAddress(slot);
     // A socket open to both address families reports IPv4 senders in their IPv6 form.
     return !probed.isNull() && probed.isEqual(sender, QHostAddress::TolerantConversion);
 }
@@ -39,19 +38,19 @@ void GatewayAnswers::DataArrival(const QByteArray& data, const QHostAddress& sen
     }
     const GatewayAnswer answer = ReadAnswer(data);
     if (answer.code == kEvaluateNowCode) {
-        EnableTimer(window_.tmrDealWithResponseCodes);
+        EnableTimer(monitor_.tmrDealWithResponseCodes());
     } else {
         const int slot = answer.slotNumber - 1;
         if (slot >= 0 && slot < configuredSlots() && fromSlot(slot, sender)) {
-            program_.blnGateAnswered[slot] = true;
+            monitor_.services().state.blnGateAnswered[slot] = true;
         }
     }
     ++intAnswerCount_;
     // Reaching or passing the threshold counts the same: after a removal the count may
     // already stand above the new one.
-    const int threshold = 3 * configuredSlots();
+    const int threshold = kAnswersPerGateway * configuredSlots();
     if (threshold > 0 && intAnswerCount_ >= threshold) {
-        EnableTimer(window_.tmrDealWithResponseCodes);
+        EnableTimer(monitor_.tmrDealWithResponseCodes());
         intAnswerCount_ = 0;
     }
 }

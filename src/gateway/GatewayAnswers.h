@@ -5,15 +5,17 @@
 
 namespace tarvik {
 
-class FrmGateWay;
-class Program;
+class GatewayMonitor;
 
-// What the gateway window does with each datagram that arrives: an answer marks the slot it
-// names, the code 4 asks for the evaluation, and three datagrams per configured gateway ask
-// for it too. Only datagrams from an address a probe went to count at all.
+// What the monitor does with each datagram that arrives: an answer marks the slot it names,
+// the code 4 asks for the evaluation, and three datagrams per configured gateway ask for it
+// too. Only datagrams from an address a probe went to count at all.
 class GatewayAnswers final {
 public:
-    GatewayAnswers(Program& program, FrmGateWay& window);
+    // Datagrams per configured gateway that ask for the evaluation.
+    static constexpr int kAnswersPerGateway = 3;
+
+    explicit GatewayAnswers(GatewayMonitor& monitor);
 
     void DataArrival(const QByteArray& data, const QHostAddress& sender);
 
@@ -25,8 +27,7 @@ private:
     bool fromAnyGateway(const QHostAddress& sender) const;
     int configuredSlots() const;
 
-    Program& program_;
-    FrmGateWay& window_;
+    GatewayMonitor& monitor_;
     qint16 intAnswerCount_ = 0;
 };
 

@@ -1,76 +1,62 @@
 #include "gateway/GatewayEvaluation.h"
 
-#include "core/DateTimeText.h"
-#include "core/DurationText.h"
 #include "core/EntryKeys.h"
 #include "core/MonSettings.h"
 #include "core/Notices.h"
-#include "core/Program.h"
+#include "core/NumberText.h"
+#include "core/Outage.h"
 #include "core/Timers.h"
-#include "gateway/FrmGateWay.h"
-#include "ui/WindowStyle.h"
+#include "gateway/GatewayMonitor.h"
 
-#include <QLabel>
 #include <algorithm>
 
 namespace tarvik {
 namespace {
-constexpr qint16 kFindingsPerWarning = 70;
-}
+const OutageFields kGatewayOutage{GatewayField::GateWayName, GatewayField::LGateFail,
+                                  GatewayField::GateDownSince};
+} // namespace
 
-GatewayEvaluation::GatewayEvaluation(Program& program, FrmGateWay& window)
-    : program_(program), window_(window) {}
-
-void GatewayEvaluation::catchUp() {
-    if (roundWaiting_ && !window_.tmrDealWithResponseCodes.isActive()) {
-        run();
-    }
-}
+GatewayEvaluation::GatewayEvaluation(GatewayMonitor& monitor) : monitor_(monitor) {}
 
 void GatewayEvaluation::run() {
-    roundWaiting_ = false;
-    const int count = std::clamp<int>(program_.intGateCount, 0, 8);
-    for (int slot = 0; slot < count; ++slot) {
-        if (program_.blnGateAnswered[slot]) {
-            up(slot);
-        } else {
-            failed(slot);
+    const int round = monitor_.sendCycle().round();
+    if (round != evaluatedRound_) {
+        evaluatedRound_ = round;
+        const Services& services = monitor_.services();
+        const int count = std::clamp<int>(services.state.intGateCount, 0, kMaxEntries);
+        for (int slot = 0; slot < count; ++slot) {
+            if (services.state.blnGateAnswered[slot]) {
+                up(slot);
+            } else {
+                failed(slot);
+            }
         }
     }
-    DisableTimer(window_.tmrDealWithResponseCodes);
+    DisableTimer(monitor_.tmrDealWithResponseCodes());
 }
 
 // During the grace period an answering gateway also stops the alarm, whichever gateway
 // started it.
 void GatewayEvaluation::up(int slot) {
-    SaveMonSetting(program_.store(), SlotKey(GatewayField::GateDownSince, slot), QString());
-    SetBackground(*window_.lblGateWay[slot], kLabelBlack);
-    if (!window_.blnAllowAlarm) {
-        window_.alarm().silence();
+    EndOutage(monitor_.services(), kGatewayOutage, slot);
+    Q_EMIT monitor_.slotUp(slot);
+    if (!monitor_.blnAllowAlarm()) {
+        monitor_.alarm().silence();
     }
 }
 
 void GatewayEvaluation::failed(int slot) {
-    SettingsStore& store = program_.store();
-    const QString name = GetMonSetting(store, SlotKey(GatewayField::GateWayName, slot));
-    SetBackground(*window_.lblGateWay[slot], kFailedRed);
-    EnableTimer(window_.tmrAlert2[0]);
-    WriteLog(program_, QStringLiteral("Service Failed Test ") + name);
-    const QString now = DateTimeText(program_.clock().now());
-    const QString failKey = SlotKey(GatewayField::LGateFail, slot);
-    SaveMonSetting(store, failKey, now);
-    // The first failure of an outage marks its start. A stored start that is not a time
-    // (only this program writes it, so it is damaged) is replaced as if it were empty.
-    const QString downKey = SlotKey(GatewayField::GateDownSince, slot);
-    if (!ParseDateTimeText(GetMonSetting(store, downKey))) {
-        SaveMonSetting(store, downKey, now);
-    }
-    ++intSpeakCount;
-    const QString sentence = WarningSentence(name, GetMonSetting(store, failKey),
-                                             GetMonSetting(store, downKey), program_.clock().now());
-    if (intSpeakCount == kFindingsPerWarning) {
-        Speak(program_, sentence);
-        intSpeakCount = 0;
+    const Services& services = monitor_.services();
+    Q_EMIT monitor_.slotFailed(slot);
+    monitor_.alarm().request();
+    WriteLog(services, QStringLiteral("Service Failed Test ") +
+                           GetMonSetting(services.store,
+                                         SlotKey(GatewayField::GateWayName, slot)));
+    const QString sentence = RecordFailure(services, kGatewayOutage, slot);
+    ++intSpeakCount_;
+    if (intSpeakCount_ == kFindingsPerWarning) {
+        Speak(services, sentence);
+        intSpeakCount_ = 0;
     }
 }
 

@@ -4,34 +4,33 @@
 
 namespace tarvik {
 
-class FrmGateWay;
-class Program;
+class GatewayMonitor;
 
 // The look at every configured gateway after a round of probes: answered ones are up, the
-// others failed (red label, log line, stored times, the gateway alarm and now and then the
-// spoken warning).
+// others failed (log line, stored times, the gateway alarm and now and then the spoken
+// warning). Each round is evaluated once: a second request for a round already evaluated
+// only stops the evaluation timer.
 class GatewayEvaluation final {
 public:
-    GatewayEvaluation(Program& program, FrmGateWay& window);
+    // Failed findings per spoken warning.
+    static constexpr qint16 kFindingsPerWarning = 70;
 
-    // The evaluation timer's handler: evaluates once and stops the timer.
+    explicit GatewayEvaluation(GatewayMonitor& monitor);
+
+    // The evaluation timer's handler: evaluates the last round unless it has been, and
+    // stops the timer.
     void run();
 
-    // The send cycle has probed a round, which now waits for its evaluation.
-    void roundSent() { roundWaiting_ = true; }
-    // Evaluates the last round now when it is still waiting and no evaluation is due.
-    void catchUp();
-
-    // Failed findings since the warning was last spoken; it is spoken at every 70th.
-    qint16 intSpeakCount = 0;
+    // Failed findings since the warning was last spoken.
+    qint16 speakCount() const { return intSpeakCount_; }
 
 private:
     void up(int slot);
     void failed(int slot);
 
-    Program& program_;
-    FrmGateWay& window_;
-    bool roundWaiting_ = false;
+    GatewayMonitor& monitor_;
+    qint16 intSpeakCount_ = 0;
+    int evaluatedRound_ = 0;
 };
 
 } // namespace tarvik

@@ -1,11 +1,28 @@
 #pragma once
 
+#include "ui/MonitorLayout.h"
+
+class QLabel;
+class QWidget;
+
 namespace tarvik {
 
-class FrmGateWay;
+// The gateway window's controls below its banner and grid.
+struct GatewayWindowControls {
+    // The status panel of the selected gateway.
+    QLabel* lblMName;
+    QLabel* lblIP;
+    QLabel* lblChecked;
+    QLabel* lblLastFail;
+    QLabel* lblDownTime;
+    QLabel* lblCurrentTime;
+    QLabel* lblNextCheck;
+    PingPanel ping;
+    ButtonBar buttons;
+};
 
-// Builds the gateway window's status panel, ping panel and picture buttons into the window's
-// members, with the frames under them and the row lines over them.
-void LayOutGatewayWindow(FrmGateWay& window);
+// Builds the gateway window's status panel, ping panel and picture buttons, with the frames
+// under them and the row lines over them.
+GatewayWindowControls LayOutGatewayWindow(QWidget& window);
 
 } // namespace tarvik

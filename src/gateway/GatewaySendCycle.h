@@ -1,35 +1,48 @@
 #pragma once
 
-#include "gateway/ProbeRandom.h"
+#include "core/probe/HostLookup.h"
+#include "core/probe/ProbeRandom.h"
 
 #include <QHostAddress>
 #include <array>
+#include <deque>
 
 namespace tarvik {
 
-class FrmGateWay;
-class Program;
+class GatewayMonitor;
 
 // One round of gateway probes, run by the send timer: every configured gateway is sent its
-// scrambled probe, its answered flag cleared and its send time stored. The timer is re-armed
-// for a minute after the round.
+// scrambled probe, its answered flag cleared and its send time stored, and the round's
+// evaluation is made due. The timer is re-armed for a minute after the round. A gateway
+// entered by name is probed once its name is found, within a time limit; a name that is not
+// found in time leaves that gateway unprobed, so the round's evaluation finds it failed.
 class GatewaySendCycle final {
 public:
-    GatewaySendCycle(Program& program, FrmGateWay& window);
+    explicit GatewaySendCycle(GatewayMonitor& monitor);
 
     void run();
+    // Forgets the lookups of names under way.
+    void abandonLookups() { lookups_.abandonAll(); }
 
     // Where the last probe of a slot went; a null address when the slot was not probed.
     const QHostAddress& probedAddress(int slot) const { return probed_[slot]; }
+    // Rounds sent so far; a round's answers and evaluation belong to it.
+    int round() const { return round_; }
 
 private:
-    void probe(int slot);
+    // Keys a slot's probes may not repeat: each of the last ten minutes' probes of the slot.
+    static constexpr std::size_t kKeysRemembered = 11;
 
-    Program& program_;
-    FrmGateWay& window_;
+    void probe(int slot);
+    void send(int slot, const QHostAddress& host, quint16 port);
+
+    GatewayMonitor& monitor_;
     // The scrambler's generator: nothing else in the monitor draws from it.
     ProbeRandom random_;
+    HostLookup lookups_;
     std::array<QHostAddress, 8> probed_;
+    std::array<std::deque<int>, 8> recentKeys_;
+    int round_ = 0;
 };
 
 } // namespace tarvik

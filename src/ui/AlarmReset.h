@@ -2,12 +2,12 @@
 
 namespace tarvik {
 
-class Program;
+class Shell;
 
 // The Reset Alarms button of either monitor window: silences the web and the gateway alarm,
 // puts the resting picture back on the tray icon and turns every entry label black. Stored
 // outages, the log and the beep counts are left as they are. Loads the gateway window if
 // it was not loaded yet.
-void ResetAlarms(Program& program);
+void ResetAlarms(Shell& shell);
 
 } // namespace tarvik

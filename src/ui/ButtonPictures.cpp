@@ -1,6 +1,6 @@
 #include "ui/ButtonPictures.h"
 
-#include "core/Twips.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QPainter>

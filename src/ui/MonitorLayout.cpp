@@ -1,6 +1,6 @@
 #include "ui/MonitorLayout.h"
 
-#include "core/Twips.h"
+#include "ui/Twips.h"
 #include "ui/ButtonPictures.h"
 #include "ui/PanelDecor.h"
 #include "ui/WindowStyle.h"

@@ -37,15 +37,14 @@ struct ButtonBar {
 };
 ButtonBar LayOutButtonBar(QWidget& window);
 
-// Lays the button bar out on a monitor window and hands its controls to the window's members.
-template <typename Window> void PlaceButtonBar(Window& window) {
-    const ButtonBar bar = LayOutButtonBar(window);
-    window.Image1 = bar.Image1;
-    window.Image2 = bar.Image2;
-    window.Image3 = bar.Image3;
-    window.Image4 = bar.Image4;
-    window.txtPingThis = bar.txtPingThis;
-}
+// The ping panel's value labels.
+struct PingPanel {
+    QLabel* lblPingStatus;
+    QLabel* lblBytesSent;
+    QLabel* lblBytesRecieved;
+    QLabel* lblTimeMS;
+    QLabel* lblPStats2;
+};
 
 // The rounded frames around the banner, the grid, the status panel, the ping panel and the
 // button bar, drawn under the controls.

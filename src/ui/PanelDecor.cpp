@@ -1,6 +1,6 @@
 #include "ui/PanelDecor.h"
 
-#include "core/Twips.h"
+#include "ui/Twips.h"
 
 #include <QPainter>
 

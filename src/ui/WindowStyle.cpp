@@ -1,9 +1,10 @@
 #include "ui/WindowStyle.h"
 
-#include "core/Twips.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QPalette>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace tarvik {
@@ -39,11 +40,20 @@ QFont SmallTextFont() {
     return font;
 }
 
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) {
+        return text;
+    }
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
 QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
                    double height, const QColor& background, const QColor& text) {
     auto* label = new QLabel(&parent);
     label->setObjectName(name);
     label->setGeometry(TwipsRect(left, top, width, height));
+    // Labels show names and addresses as stored: never as markup.
+    label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, text);
     label->setPalette(palette);

@@ -28,6 +28,10 @@ QFont NamedFont(const QString& family, double points, bool bold = false);
 // the family is replaced by a wider one.
 QFont SmallTextFont();
 
+// A tooltip that shows the text as it stands: tooltips take text that looks like markup for
+// markup, so such text is escaped and marked as markup.
+QString PlainToolTip(const QString& text);
+
 // A label placed in twips, with the given colours.
 QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
                    double height, const QColor& background, const QColor& text);

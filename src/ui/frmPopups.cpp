@@ -1,9 +1,12 @@
 #include "ui/frmPopups.h"
 
+#include "core/SharedState.h"
 #include "core/Timers.h"
 
 namespace tarvik {
 namespace {
+
+constexpr int kEndDelayMs = 3000;
 
 QMenu* makeMenu(QWidget* owner, const QString& name, const QString& caption) {
     auto* menu = new QMenu(caption, owner);
@@ -26,7 +29,7 @@ QMenu* addSubmenu(QMenu* menu, const QString& name, const QString& caption) {
 
 } // namespace
 
-frmPopups::frmPopups() {
+frmPopups::frmPopups(SharedState& state) {
     setObjectName(QStringLiteral("frmPopups"));
 
     mnuMain = makeMenu(this, QStringLiteral("mnuMain"), QStringLiteral("MainWeb"));
@@ -43,7 +46,8 @@ frmPopups::frmPopups() {
     mnuQuit = addItem(mnuQuitMain, QStringLiteral("mnuQuit"), QStringLiteral("Quit Application"));
     mnuSpeak = addItem(mnuQuitMain, QStringLiteral("mnuSpeak"), QStringLiteral("Speech"));
     mnuSpeak->setCheckable(true);
-    mnuSpeak->setChecked(true);
+    mnuSpeak->setChecked(state.speechOn);
+    connect(mnuSpeak, &QAction::toggled, this, [&state](bool on) { state.speechOn = on; });
     mnuShowLog = addItem(mnuQuitMain, QStringLiteral("mnuShowLog"), QStringLiteral("..Show Log"));
     mnuToggle = addSubmenu(mnuQuitMain, QStringLiteral("mnuToggle"), QStringLiteral("Toggle"));
     mnuShowGate = addItem(mnuToggle, QStringLiteral("mnuShowGate"), QStringLiteral("Show Gateway"));
@@ -65,7 +69,7 @@ frmPopups::frmPopups() {
     mnuGateDie =
         addItem(mnuCriticalGate, QStringLiteral("mnuGateDie"), QStringLiteral("dead Server"));
 
-    DeclareTimer(tmrEnd, 3000);
+    DeclareTimer(tmrEnd, QStringLiteral("tmrEnd"), kEndDelayMs);
 }
 
 } // namespace tarvik

@@ -7,11 +7,14 @@
 
 namespace tarvik {
 
-// Never shown: it owns the entry menus, the tray menu and the exit timer.
+struct SharedState;
+
+// Never shown: it owns the entry menus, the tray menu and the exit timer. The Speech item's
+// check mark shows the speech switch of the shared state.
 class frmPopups final : public QWidget {
     Q_OBJECT
 public:
-    frmPopups();
+    explicit frmPopups(SharedState& state);
 
     // The web server menu ("MainWeb").
     QMenu* mnuMain;

@@ -2,7 +2,6 @@
 
 #include "ui/MonitorLayout.h"
 #include "ui/WindowStyle.h"
-#include "web/frmMain.h"
 
 #include <QLabel>
 
@@ -18,60 +17,64 @@ QLabel* statusRow(QWidget& parent, const QString& captionName, const QString& ca
     return PanelLabel(parent, valueName, kValueLeft, top, kValueWidth, kRowHeight);
 }
 
-void layOutStatusPanel(frmMain& w) {
-    w.lblMName = PanelTitle(w);
+void layOutStatusPanel(QWidget& w, MainWindowControls& c) {
+    c.lblMName = PanelTitle(w);
 
-    w.lblIP = statusRow(w, QStringLiteral("Label2"), QStringLiteral("    IP Address"),
+    c.lblIP = statusRow(w, QStringLiteral("Label2"), QStringLiteral("    IP Address"),
                         QStringLiteral("lblIP"), 3600);
-    w.lblURL = statusRow(w, QStringLiteral("Label13"), QStringLiteral("    URL"),
+    c.lblURL = statusRow(w, QStringLiteral("Label13"), QStringLiteral("    URL"),
                          QStringLiteral("lblURL"), 3840);
-    w.lblLastCheck = statusRow(w, QStringLiteral("Label4"), QStringLiteral("    Last Checked "),
+    c.lblLastCheck = statusRow(w, QStringLiteral("Label4"), QStringLiteral("    Last Checked "),
                                QStringLiteral("lblLastCheck"), 4080);
-    w.lblFailed = statusRow(w, QStringLiteral("Label6"), QStringLiteral("    Last Failed"),
+    c.lblFailed = statusRow(w, QStringLiteral("Label6"), QStringLiteral("    Last Failed"),
                             QStringLiteral("lblFailed"), 4320);
-    w.lblDT = statusRow(w, QStringLiteral("Label8"), QStringLiteral("    Down Time"),
+    c.lblDT = statusRow(w, QStringLiteral("Label8"), QStringLiteral("    Down Time"),
                         QStringLiteral("lblDT"), 4560);
     PanelLabel(w, QStringLiteral("Label1"), kCaptionLeft, 4800, kPanelInnerWidth, kRowHeight);
-    w.lblCurrentTime = statusRow(w, QStringLiteral("Label10"), QStringLiteral("    Current Time"),
+    c.lblCurrentTime = statusRow(w, QStringLiteral("Label10"), QStringLiteral("    Current Time"),
                                  QStringLiteral("lblCurrentTime"), 5040);
-    w.lblNextcheck = statusRow(w, QStringLiteral("Label11"), QStringLiteral("    Next Scan"),
+    c.lblNextcheck = statusRow(w, QStringLiteral("Label11"), QStringLiteral("    Next Scan"),
                                QStringLiteral("lblNextcheck"), 5280);
     PanelLabel(w, QStringLiteral("Label3"), kCaptionLeft, 5520, kPanelInnerWidth, kRowHeight);
 }
 
-void layOutPingPanel(frmMain& w) {
+PingPanel layOutPingPanel(QWidget& w) {
     constexpr double left = 4320;
     constexpr double width = 4815;
     constexpr double captionWidth = 1335;
     constexpr double valueLeft = left + captionWidth;
     constexpr double valueWidth = 1095;
 
-    w.lblPingStatus = PanelLabel(w, QStringLiteral("lblPingStatus"), left, 3120, width, 495);
-    w.lblPingStatus->setWordWrap(true);
+    PingPanel p{};
+    p.lblPingStatus = PanelLabel(w, QStringLiteral("lblPingStatus"), left, 3120, width, 495);
+    p.lblPingStatus->setWordWrap(true);
     PanelLabel(w, QStringLiteral("Label12"), left, 3720, captionWidth, kRowHeight,
                QStringLiteral("Bytes Sent"));
-    w.lblBytesSent =
+    p.lblBytesSent =
         PanelLabel(w, QStringLiteral("lblBytesSent"), valueLeft, 3720, valueWidth, kRowHeight);
     PanelLabel(w, QStringLiteral("Label7"), left, 3960, captionWidth, kRowHeight,
                QStringLiteral("Bytes Recieved"));
-    w.lblBytesRecieved =
+    p.lblBytesRecieved =
         PanelLabel(w, QStringLiteral("lblBytesRecieved"), valueLeft, 3960, valueWidth, kRowHeight);
     PanelLabel(w, QStringLiteral("Label9"), left, 4200, captionWidth, kRowHeight,
                QStringLiteral("Time in m/s"));
-    w.lblTimeMS =
+    p.lblTimeMS =
         PanelLabel(w, QStringLiteral("lblTimeMS"), valueLeft, 4200, valueWidth, kRowHeight);
     PanelLabel(w, QStringLiteral("Label5"), 6840, 3720, 2295, 735);
-    w.lblPStats2 = PanelLabel(w, QStringLiteral("lblPStats2"), left, 4560, width, kRowHeight);
+    p.lblPStats2 = PanelLabel(w, QStringLiteral("lblPStats2"), left, 4560, width, kRowHeight);
+    return p;
 }
 
 } // namespace
 
-void LayOutMainWindow(frmMain& window) {
+MainWindowControls LayOutMainWindow(QWidget& window) {
+    MainWindowControls controls{};
     DrawMonitorFrames(window, 1890);
-    layOutStatusPanel(window);
-    layOutPingPanel(window);
-    PlaceButtonBar(window);
+    layOutStatusPanel(window, controls);
+    controls.ping = layOutPingPanel(window);
+    controls.buttons = LayOutButtonBar(window);
     DrawStatusLines(window, {3600.0, 3840.0, 4080.0, 4320.0, 4560.0, 4815.0}, 5040);
+    return controls;
 }
 
 } // namespace tarvik

@@ -1,12 +1,30 @@
 #pragma once
 
+#include "ui/MonitorLayout.h"
+
+class QLabel;
+class QWidget;
+
 namespace tarvik {
 
-class frmMain;
+// The main window's controls below its banner and grid.
+struct MainWindowControls {
+    // The status panel of the selected server.
+    QLabel* lblMName;
+    QLabel* lblIP;
+    QLabel* lblURL;
+    QLabel* lblLastCheck;
+    QLabel* lblFailed;
+    QLabel* lblDT;
+    QLabel* lblCurrentTime;
+    QLabel* lblNextcheck;
+    PingPanel ping;
+    ButtonBar buttons;
+};
 
 // Places the main window's controls below its banner and grid: the status panel with its
 // captions, the ping panel, the picture buttons with the address box between them, and the
 // frames and lines around and between them.
-void LayOutMainWindow(frmMain& window);
+MainWindowControls LayOutMainWindow(QWidget& window);
 
 } // namespace tarvik

@@ -1,28 +1,35 @@
 #include "web/frmMain.h"
 
 #include "core/EntryKeys.h"
-#include "core/EntryLabels.h"
 #include "core/MonSettings.h"
 #include "core/NumberText.h"
-#include "core/Program.h"
 #include "core/Timers.h"
-#include "core/Twips.h"
-#include "editors/frmNewServer.h"
+#include "core/platform/SingleInstance.h"
+#include "editors/EntryEditor.h"
 #include "ui/AlarmReset.h"
 #include "ui/ControlEvents.h"
+#include "ui/EntryLabels.h"
+#include "ui/Shell.h"
 #include "ui/TrayPictures.h"
+#include "ui/Twips.h"
 #include "ui/WindowStyle.h"
 #include "ui/frmPopups.h"
-#include "web/MainWindowLayout.h"
+#include "ui/platform/PopupMenus.h"
+#include "ui/platform/TrayIcon.h"
 
 #include <QCursor>
 #include <QLabel>
+#include <cstdio>
 
 namespace tarvik {
 namespace {
 
 const EntryGridLayout kServerGrid{
     {120, 2400, 4680, 6960}, {1200, 2160}, {2055, 2055, 2055, 2055}, 735, false};
+
+constexpr double kDesignLeft = 660;
+constexpr double kDesignTop = 1530;
+constexpr int kHideDelayMs = 2;
 
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
@@ -33,85 +40,103 @@ QString twipsText(int pixels) {
 
 } // namespace
 
-frmMain::frmMain(Program& program)
-    : program_(program), webCheck_(program, *this), statusPanel_(program, *this),
-      webAlarm_(tmrAlert, intBeepCount, program.beeper(), program.tray(), imgIcon) {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(Program::title());
-    StyleBorderlessWindow(*this, 9270, 6210);
-    move(TwipsToPixels(660), TwipsToPixels(1530));
-
-    lblScroll =
-        PlaceBanner(*this, QStringLiteral("Tarvik WebServer Service Monitor"), -6120, 240, 6375);
-
-    lblServer = BuildEntryGrid(*this, QStringLiteral("lblServer"), kServerGrid);
-    LayOutMainWindow(*this);
-
-    DeclareTimer(tmrMon, 50000);
-    DeclareTimer(tmrUpdater, 1000);
-    DeclareTimer(tmrScroll, 50);
-    DeclareTimer(tmrAlert[0], 10000);
-    DeclareTimer(tmrAlert[1], 1000);
-    DeclareTimer(tmrAlert[2], 1000);
-    DeclareTimer(tmrHide, 2);
-
-    imgIcon = {RestingTrayPicture(), AlertTrayPicture()};
-    trayStartIcon_ = RestingTrayPicture();
-
+frmMain::frmMain(Shell& shell)
+    : MonitorWindow(QStringLiteral("frmMain"), 9270, 6210), shell_(shell),
+      monitor_(shell.services(), this),
+      lblScroll_(PlaceBanner(*this, QStringLiteral("Tarvik WebServer Service Monitor"), -6120,
+                             240, 6375)),
+      grid_(*this, QStringLiteral("lblServer"), kServerGrid), ui_(LayOutMainWindow(*this)),
+      statusPanel_(shell.services(), statusRows(), intServClicked_),
+      imgIcon_{RestingTrayPicture(), AlertTrayPicture()}, trayStartIcon_(RestingTrayPicture()),
+      trayFlasher_(shell.tray(), imgIcon_) {
+    move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));
+    DeclareTimer(tmrHide_, QStringLiteral("tmrHide"), kHideDelayMs);
+    tmrHide_.setParent(this);
     connectControls();
 }
 
+StatusPanel::Rows frmMain::statusRows() {
+    return {{{ui_.lblIP, ServerField::IP},
+             {ui_.lblMName, ServerField::MName},
+             {ui_.lblURL, ServerField::URL},
+             {ui_.lblLastCheck, ServerField::Lcheck},
+             {ui_.lblFailed, ServerField::LFail}},
+            ui_.lblDT,
+            ServerField::DownSince,
+            ui_.lblCurrentTime,
+            ui_.lblNextcheck,
+            ServerField::Lcheck,
+            [this] { return monitor_.checkIntervalSeconds(); }};
+}
+
 void frmMain::connectControls() {
-    connect(&tmrMon, &QTimer::timeout, this, [this] { webCheck_.run(); });
-    connect(&tmrUpdater, &QTimer::timeout, this, &frmMain::tmrUpdater_Timer);
-    connect(&tmrHide, &QTimer::timeout, this, &frmMain::tmrHide_Timer);
-    for (int index = 0; index < static_cast<int>(tmrAlert.size()); ++index) {
-        connect(&tmrAlert[index], &QTimer::timeout, this, [this, index] { tmrAlert_Timer(index); });
+    connect(&tmrHide_, &QTimer::timeout, this, &frmMain::tmrHide_Timer);
+    connect(&monitor_, &WebMonitor::slotFailed, this,
+            [this](int slot) { grid_.paint(slot, kFailedRed); });
+    connect(&monitor_.alarm(), &Alarm::flashTick, this,
+            [this] { trayFlasher_.flash(TrayFlasher::WebAlarm); });
+    for (int index = 0; index < EntryGrid::size(); ++index) {
+        OnClick(grid_.label(index), [this, index] { lblServer_Click(index); });
+        OnMouseMove(grid_.label(index), [this, index] { lblServer_MouseMove(index); });
     }
-    for (int index = 0; index < static_cast<int>(lblServer.size()); ++index) {
-        OnClick(*lblServer[index], [this, index] { lblServer_Click(index); });
-        OnMouseMove(*lblServer[index], [this, index] { lblServer_MouseMove(index); });
+    OnClick(*ui_.buttons.Image1, [this] { Image1_Click(); });
+    OnClick(*ui_.buttons.Image2, [this] { Image2_Click(); });
+    OnClick(*ui_.buttons.Image4, [this] { Image4_Click(); });
+    connect(&shell_.tray(), &TrayIcon::MouseDown, this, &frmMain::cSysTray1_MouseDown);
+    connect(&shell_.tray(), &TrayIcon::MouseDblClick, this, &frmMain::cSysTray1_MouseDblClick);
+}
+
+bool frmMain::claimSingleInstance() {
+    SingleInstance& instance = shell_.singleInstance();
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Acquired:
+        return true;
+    case SingleInstance::Claim::OtherInstance:
+        shell_.services().dialogs.message(
+            QStringLiteral("You are already running an instance of this application"),
+            DialogButtons::Ok, DialogIcon::None, Shell::title());
+        return false;
+    case SingleInstance::Claim::Unavailable:
+        // Without the claim two monitors could run at once and write over each other.
+        std::fprintf(stderr, "tarvik: %s\n", qPrintable(instance.problem()));
+        shell_.services().dialogs.message(
+            QStringLiteral("Tarvik cannot make sure that it runs only once, so it does not "
+                           "start: %1")
+                .arg(instance.problem()),
+            DialogButtons::Ok, DialogIcon::Exclamation, Shell::title());
+        return false;
     }
-    OnClick(*Image1, [this] { Image1_Click(); });
-    OnClick(*Image2, [this] { Image2_Click(); });
-    OnClick(*Image4, [this] { Image4_Click(); });
-    connect(&program_.tray(), &TrayIcon::MouseDown, this, &frmMain::cSysTray1_MouseDown);
-    connect(&program_.tray(), &TrayIcon::MouseDblClick, this, &frmMain::cSysTray1_MouseDblClick);
+    return false;
 }
 
 bool frmMain::Load() {
-    if (program_.singleInstance().otherInstanceRunning()) {
-        program_.dialogs().message(
-            QStringLiteral("You are already running an instance of this application"),
-            DialogButtons::Ok, DialogIcon::None, Program::title());
+    if (!claimSingleInstance()) {
         return false;
     }
     hide();
     // The window has no taskbar button (a tool window), so the program has no task entry.
-    program_.tray().setTrayicon(&trayStartIcon_);
-    program_.tray().setTraytip(QString());
+    TrayIcon& tray = shell_.tray();
+    tray.setTrayicon(&trayStartIcon_);
+    tray.setTraytip(QString());
     // Trays that draw the icon's menu themselves need it before the icon appears.
-    program_.tray().setMenu(program_.popups().mnuQuitMain);
-    program_.tray().setIntray(true);
-    tmrMon.start();
-    tmrUpdater.start();
-    tmrScroll.start();
+    tray.setMenu(shell_.popups().mnuQuitMain);
+    tray.setIntray(true);
+    monitor_.start();
 
-    program_.intServerCount =
-        static_cast<qint16>(ReadCount(GetMonSetting(program_.store(), MonKey::NoOfServers)));
-    LoadEntryLabels(program_);
-    program_.frmCurrent = this;
+    SharedState& state = shell_.services().state;
+    state.intServerCount = static_cast<qint16>(
+        ReadCount(GetMonSetting(shell_.services().store, MonKey::NoOfServers)));
+    LoadEntryLabels(shell_);
+    shell_.setFrmCurrent(this);
     return true;
 }
 
 void frmMain::Unload() {
-    SaveMonSetting(program_.store(), MonKey::Top, twipsText(y()));
-    SaveMonSetting(program_.store(), MonKey::Left, twipsText(x()));
-    for (QTimer* timer :
-         {&tmrMon, &tmrUpdater, &tmrScroll, &tmrAlert[0], &tmrAlert[1], &tmrAlert[2], &tmrHide}) {
-        DisableTimer(*timer);
-    }
-    program_.tray().setIntray(false);
+    SaveMonSetting(shell_.services().store, MonKey::Top, twipsText(y()));
+    SaveMonSetting(shell_.services().store, MonKey::Left, twipsText(x()));
+    monitor_.stop();
+    DisableTimer(tmrHide_);
+    shell_.tray().setIntray(false);
     hide();
 }
 
@@ -119,48 +144,50 @@ void frmMain::lblServer_Click(int index) {
     statusPanel_.click(index);
 }
 
+// A frame while the mouse is over the label, and the server's URL as its tooltip, read anew.
 void frmMain::lblServer_MouseMove(int index) {
-    statusPanel_.hover(index);
+    QLabel& label = grid_.label(index);
+    label.setFrameStyle(QFrame::Box | QFrame::Plain);
+    label.setLineWidth(1);
+    label.setToolTip(
+        PlainToolTip(GetMonSetting(shell_.services().store, SlotKey(ServerField::URL, index))));
 }
 
 void frmMain::tmrUpdater_Timer() {
     statusPanel_.refresh();
 }
 
-void frmMain::tmrAlert_Timer(int index) {
-    webAlarm_.onTimer(index);
-}
-
 void frmMain::Image1_Click() {
-    program_.blnEditMode = false;
-    ShowServerEditor(program_);
+    shell_.services().state.blnEditMode = false;
+    ShowEditor(shell_, EntryKind::Server);
 }
 
 void frmMain::Image2_Click() {
-    ResetAlarms(program_);
+    ResetAlarms(shell_);
 }
 
 // The window is hidden at the hide timer's next tick, once the click has been handled.
 void frmMain::Image4_Click() {
-    EnableTimer(tmrHide);
+    EnableTimer(tmrHide_);
 }
 
 void frmMain::tmrHide_Timer() {
-    DisableTimer(tmrHide);
+    DisableTimer(tmrHide_);
     hide();
 }
 
 void frmMain::cSysTray1_MouseDown(int button) {
     if (button == kRightButton) {
-        program_.popupMenus().popup(*program_.popups().mnuQuitMain, QCursor::pos());
+        shell_.popupMenus().popup(*shell_.popups().mnuQuitMain, QCursor::pos());
     }
 }
 
 void frmMain::cSysTray1_MouseDblClick(int button) {
-    if (button == kLeftButton && program_.frmCurrent != nullptr) {
-        program_.frmCurrent->show();
-        program_.frmCurrent->raise();
-        program_.frmCurrent->activateWindow();
+    QWidget* current = shell_.frmCurrent();
+    if (button == kLeftButton && current != nullptr) {
+        current->show();
+        current->raise();
+        current->activateWindow();
     }
 }
 

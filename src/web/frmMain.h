@@ -1,8 +1,11 @@
 #pragma once
 
-#include "core/AlarmTimers.h"
-#include "web/WebCheckCycle.h"
-#include "web/WebStatusPanel.h"
+#include "ui/EntryGrid.h"
+#include "ui/MonitorWindow.h"
+#include "ui/StatusPanel.h"
+#include "ui/TrayFlasher.h"
+#include "web/MainWindowLayout.h"
+#include "web/WebMonitor.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -10,20 +13,20 @@
 #include <array>
 
 class QLabel;
-class QLineEdit;
 
 namespace tarvik {
 
-class Program;
+class Shell;
 
 // The web server monitor and start-up window. It owns the tray icon's pictures and events,
-// the web timers, the web check cycle, the web alarm and the status panel.
-class frmMain final : public QWidget {
+// the web monitor and the status panel; it paints what the monitor reports.
+class frmMain final : public MonitorWindow {
     Q_OBJECT
 public:
-    explicit frmMain(Program& program);
+    explicit frmMain(Shell& shell);
 
-    // The start-up of the program. False when another instance runs.
+    // The start-up of the program. False when it must end at once: another instance runs,
+    // or none can be told apart; the operator has been told.
     bool Load();
     // Stores the window's place for the gateway window and stops the window's work.
     void Unload();
@@ -31,8 +34,7 @@ public:
     // Handlers of the window's events; the controls' signals and filters call them.
     void lblServer_Click(int index);
     void lblServer_MouseMove(int index);
-    void tmrUpdater_Timer();
-    void tmrAlert_Timer(int index);
+    void tmrUpdater_Timer() override;
     void tmrHide_Timer();
     void Image1_Click(); // Add New Server
     void Image2_Click(); // Reset Alarms
@@ -40,57 +42,33 @@ public:
     void cSysTray1_MouseDown(int button);
     void cSysTray1_MouseDblClick(int button);
 
-    std::array<QLabel*, 8> lblServer{};
-    QLabel* lblScroll = nullptr;
+    // The selected web server slot: 0 until a label is clicked.
+    qint16 intServClicked() const { return intServClicked_; }
 
-    // The status panel of the selected server.
-    QLabel* lblMName = nullptr;
-    QLabel* lblIP = nullptr;
-    QLabel* lblURL = nullptr;
-    QLabel* lblLastCheck = nullptr;
-    QLabel* lblFailed = nullptr;
-    QLabel* lblDT = nullptr;
-    QLabel* lblCurrentTime = nullptr;
-    QLabel* lblNextcheck = nullptr;
-
-    // The ping panel.
-    QLabel* lblPingStatus = nullptr;
-    QLabel* lblBytesSent = nullptr;
-    QLabel* lblBytesRecieved = nullptr;
-    QLabel* lblTimeMS = nullptr;
-    QLabel* lblPStats2 = nullptr;
-    QLineEdit* txtPingThis = nullptr;
-
-    // The picture buttons: Add New Server, Reset Alarms, Manual Ping, Hide.
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    QLabel* Image4 = nullptr;
-
-    QTimer tmrMon;
-    QTimer tmrUpdater;
-    QTimer tmrScroll;
-    std::array<QTimer, 3> tmrAlert;
-    QTimer tmrHide;
-
+    WebMonitor& monitor() { return monitor_; }
+    EntryGrid& grid() { return grid_; }
     // The tray icon's resting picture and the one it flashes to.
-    std::array<QIcon, 2> imgIcon;
-
-    qint16 intServClicked = 0;
-    qint16 intBeepCount = 0;
-
-    WebCheckCycle& webCheck() { return webCheck_; }
+    const std::array<QIcon, 2>& imgIcon() const { return imgIcon_; }
+    TrayFlasher& trayFlasher() { return trayFlasher_; }
 
 private:
     void connectControls();
+    bool claimSingleInstance();
+    StatusPanel::Rows statusRows();
 
-    Program& program_;
-    WebCheckCycle webCheck_;
-    WebStatusPanel statusPanel_;
-    AlarmTimers webAlarm_;
+    Shell& shell_;
+    WebMonitor monitor_;
+    QLabel* lblScroll_;
+    EntryGrid grid_;
+    MainWindowControls ui_;
+    QTimer tmrHide_;
+    qint16 intServClicked_ = 0;
+    StatusPanel statusPanel_;
+    std::array<QIcon, 2> imgIcon_;
     // The picture the tray shows from load: it looks like imgIcon[0] but is another picture,
     // so the first flash puts imgIcon[0] up and the flashing alternates from there.
     QIcon trayStartIcon_;
+    TrayFlasher trayFlasher_;
 };
 
 } // namespace tarvik

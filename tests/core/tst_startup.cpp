@@ -1,8 +1,9 @@
 #include "core/EntryKeys.h"
 #include "core/Notices.h"
-#include "core/Twips.h"
 #include "gateway/FrmGateWay.h"
+#include "support/Children.h"
 #include "support/TestProgram.h"
+#include "ui/Twips.h"
 #include "ui/WindowStyle.h"
 #include "ui/frmPopups.h"
 #include "web/frmMain.h"
@@ -11,15 +12,17 @@
 #include <QTest>
 
 using namespace tarvik;
-using tarvik::test::TestProgram;
+using namespace tarvik::test;
 
 namespace {
 
-QStringList visibleCaptions(const std::array<QLabel*, 8>& labels) {
+// The captions of the grid labels that show, in slot order.
+QStringList visibleCaptions(QWidget& window, const QString& prefix) {
     QStringList shown;
-    for (QLabel* label : labels) {
-        if (!label->isHidden()) {
-            shown << label->text();
+    for (int slot = 0; slot < 8; ++slot) {
+        auto& label = Child<QLabel>(window, prefix + QString::number(slot));
+        if (!label.isHidden()) {
+            shown << label.text();
         }
     }
     return shown;
@@ -47,11 +50,11 @@ private Q_SLOTS:
         TestProgram p;
         QVERIFY(p->startUp());
         frmMain& main = p->mainWindow();
-        QCOMPARE(visibleCaptions(main.lblServer), QStringList());
-        QCOMPARE(p->intServerCount, qint16(0));
+        QCOMPARE(visibleCaptions(main, QStringLiteral("lblServer")), QStringList());
+        QCOMPARE(p->state().intServerCount, qint16(0));
         QVERIFY(!p->gateWayLoaded());
         QVERIFY(main.isHidden());
-        QCOMPARE(p->frmCurrent, &main);
+        QCOMPARE(p->frmCurrent(), &main);
         QVERIFY(p.tray->intray());
         QCOMPARE(p.tray->traytip(), QString());
         QVERIFY(p.tray->trayicon() != nullptr);
@@ -72,12 +75,12 @@ private Q_SLOTS:
         QVERIFY(p->startUp());
         frmMain& main = p->mainWindow();
         // Slot 2 has no name: its label shows, empty.
-        QCOMPARE(visibleCaptions(main.lblServer),
+        QCOMPARE(visibleCaptions(main, QStringLiteral("lblServer")),
                  QStringList({QStringLiteral("Web"), QStringLiteral("Mail"), QString()}));
-        QCOMPARE(p->intServerCount, qint16(3));
+        QCOMPARE(p->state().intServerCount, qint16(3));
         QVERIFY(p->gateWayLoaded());
-        QCOMPARE(p->intGateCount, qint16(2));
-        QCOMPARE(visibleCaptions(p->gateWayWindow().lblGateWay),
+        QCOMPARE(p->state().intGateCount, qint16(2));
+        QCOMPARE(visibleCaptions(p->gateWayWindow(), QStringLiteral("lblGateWay")),
                  QStringList({QStringLiteral("Gate A"), QStringLiteral("Gate B")}));
         QVERIFY(p->gateWayWindow().isHidden());
     }
@@ -96,18 +99,18 @@ private Q_SLOTS:
         p.setMon(QStringLiteral("NoOfServers"), stored);
         p.setMon(QStringLiteral("NoOfGateWays"), stored);
         QVERIFY(p->startUp());
-        QCOMPARE(p->intServerCount, qint16(count));
-        QCOMPARE(visibleCaptions(p->mainWindow().lblServer).size(), count);
+        QCOMPARE(p->state().intServerCount, qint16(count));
+        QCOMPARE(visibleCaptions(p->mainWindow(), QStringLiteral("lblServer")).size(), count);
         QCOMPARE(p->gateWayLoaded(), count > 0);
         if (count > 0) {
-            QCOMPARE(p->intGateCount, qint16(count));
+            QCOMPARE(p->state().intGateCount, qint16(count));
         }
     }
 
     void secondInstanceIsRefused() {
         TestProgram p;
         p.setMon(QStringLiteral("NoOfGateWays"), QStringLiteral("1"));
-        p.singleInstance->otherRunning = true;
+        p.singleInstance->result = SingleInstance::Claim::OtherInstance;
         QVERIFY(!p->startUp());
         QCOMPARE(p.dialogs->shown.size(), 1);
         QCOMPARE(p.dialogs->shown[0].text,
@@ -116,7 +119,20 @@ private Q_SLOTS:
         QCOMPARE(p.dialogs->shown[0].buttons, DialogButtons::Ok);
         QVERIFY(!p->gateWayLoaded());
         QVERIFY(!p.tray->intray());
-        QVERIFY(!p->mainWindow().tmrMon.isActive());
+        QVERIFY(!p->mainWindow().monitor().tmrMon().isActive());
+    }
+
+    // When the one-instance claim cannot be made at all, the program does not start either:
+    // two monitors could otherwise run at once.
+    void startWithoutAClaimIsRefused() {
+        TestProgram p;
+        p.singleInstance->result = SingleInstance::Claim::Unavailable;
+        QVERIFY(!p->startUp());
+        QCOMPARE(p.dialogs->shown.size(), 1);
+        QVERIFY(p.dialogs->shown[0].text.contains(QStringLiteral("no lock for you")));
+        QCOMPARE(p.dialogs->shown[0].icon, DialogIcon::Exclamation);
+        QVERIFY(!p.tray->intray());
+        QVERIFY(!p->mainWindow().monitor().tmrMon().isActive());
     }
 
     void timersFollowThePlan() {
@@ -131,29 +147,41 @@ private Q_SLOTS:
             int interval;
             bool enabled;
         };
+        // The panel and banner timers of a hidden window rest; they run while it shows.
         const Planned plan[] = {
-            {"tmrMon", m.tmrMon, 50000, true},
-            {"tmrUpdater", m.tmrUpdater, 1000, true},
-            {"tmrScroll", m.tmrScroll, 50, true},
-            {"tmrAlert(0)", m.tmrAlert[0], 10000, false},
-            {"tmrAlert(1)", m.tmrAlert[1], 1000, false},
-            {"tmrAlert(2)", m.tmrAlert[2], 1000, false},
-            {"tmrHide", m.tmrHide, 2, false},
-            {"TmrCheckGateWays", g.TmrCheckGateWays, 1000, true},
-            {"tmrDealWithResponseCodes", g.tmrDealWithResponseCodes, 10000, false},
-            {"tmrStarted", g.tmrStarted, 65000, true},
-            {"gateway tmrUpdater", g.tmrUpdater, 1000, true},
-            {"gateway tmrScroll", g.tmrScroll, 50, true},
-            {"tmrAlert2(0)", g.tmrAlert2[0], 10000, false},
-            {"tmrAlert2(1)", g.tmrAlert2[1], 1000, false},
-            {"tmrAlert2(2)", g.tmrAlert2[2], 1000, false},
+            {"tmrMon", Child<QTimer>(m, "tmrMon"), 50000, true},
+            {"tmrUpdater", Child<QTimer>(m, "tmrUpdater"), 1000, false},
+            {"tmrScroll", Child<QTimer>(m, "tmrScroll"), 50, false},
+            {"tmrAlert(0)", Child<QTimer>(m, "tmrAlert0"), 10000, false},
+            {"tmrAlert(1)", Child<QTimer>(m, "tmrAlert1"), 1000, false},
+            {"tmrAlert(2)", Child<QTimer>(m, "tmrAlert2"), 1000, false},
+            {"tmrHide", Child<QTimer>(m, "tmrHide"), 2, false},
+            {"TmrCheckGateWays", Child<QTimer>(g, "TmrCheckGateWays"), 1000, true},
+            {"tmrDealWithResponseCodes", Child<QTimer>(g, "tmrDealWithResponseCodes"), 10000,
+             false},
+            {"tmrStarted", Child<QTimer>(g, "tmrStarted"), 65000, true},
+            {"gateway tmrUpdater", Child<QTimer>(g, "tmrUpdater"), 1000, false},
+            {"gateway tmrScroll", Child<QTimer>(g, "tmrScroll"), 50, false},
+            {"tmrAlert2(0)", Child<QTimer>(g, "tmrAlert20"), 10000, false},
+            {"tmrAlert2(1)", Child<QTimer>(g, "tmrAlert21"), 1000, false},
+            {"tmrAlert2(2)", Child<QTimer>(g, "tmrAlert22"), 1000, false},
             {"tmrEnd", u.tmrEnd, 3000, false},
         };
         for (const Planned& t : plan) {
             QVERIFY2(t.timer.interval() == t.interval, t.name);
             QVERIFY2(t.timer.isActive() == t.enabled, t.name);
             QVERIFY2(!t.timer.isSingleShot(), t.name);
+            QVERIFY2(t.timer.timerType() == Qt::PreciseTimer, t.name);
         }
+        m.show();
+        g.show();
+        for (QWidget* window : {static_cast<QWidget*>(&m), static_cast<QWidget*>(&g)}) {
+            QVERIFY(Child<QTimer>(*window, "tmrUpdater").isActive());
+            QVERIFY(Child<QTimer>(*window, "tmrScroll").isActive());
+        }
+        g.hide();
+        QVERIFY(!Child<QTimer>(g, "tmrUpdater").isActive());
+        QVERIFY(!Child<QTimer>(g, "tmrScroll").isActive());
     }
 
     void menusAreAsDesigned() {
@@ -187,31 +215,37 @@ private Q_SLOTS:
 
     void speechFollowsTheSwitch() {
         TestProgram p;
-        Speak(*p, QStringLiteral("first"));
+        Speak(p->services(), QStringLiteral("first"));
         QCOMPARE(p.sayThis(), QStringLiteral("first"));
         p->popups().mnuSpeak->setChecked(false);
-        Speak(*p, QStringLiteral("second"));
+        Speak(p->services(), QStringLiteral("second"));
         QCOMPARE(p.sayThis(), QStringLiteral("first"));
         p->popups().mnuSpeak->setChecked(true);
-        Speak(*p, QStringLiteral("third"));
+        Speak(p->services(), QStringLiteral("third"));
         QCOMPARE(p.sayThis(), QStringLiteral("third"));
     }
 
     void gridsSitAtTheirPlaces() {
         TestProgram p;
         QVERIFY(p->startUp());
-        const auto& servers = p->mainWindow().lblServer;
-        QCOMPARE(servers[0]->geometry(), TwipsRect(120, 1200, 2055, 735));
-        QCOMPARE(servers[1]->geometry(), TwipsRect(120, 2160, 2055, 735));
-        QCOMPARE(servers[7]->geometry(), TwipsRect(6960, 2160, 2055, 735));
-        const auto& gates = p->gateWayWindow().lblGateWay;
-        QCOMPARE(gates[4]->geometry(), TwipsRect(4680, 1200, 2175, 735));
-        QCOMPARE(gates[7]->geometry(), TwipsRect(7080, 2040, 2055, 735));
-        QVERIFY(gates[0]->font().bold());
-        QVERIFY(!servers[0]->font().bold());
-        QCOMPARE(servers[3]->font().pointSizeF(), 13.5);
-        QCOMPARE(Background(*servers[3]), QColor(0, 0, 0));
-        QCOMPARE(servers[3]->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        frmMain& main = p->mainWindow();
+        FrmGateWay& gateway = p->gateWayWindow();
+        auto server = [&main](int slot) -> QLabel& {
+            return Child<QLabel>(main, QStringLiteral("lblServer%1").arg(slot));
+        };
+        auto gate = [&gateway](int slot) -> QLabel& {
+            return Child<QLabel>(gateway, QStringLiteral("lblGateWay%1").arg(slot));
+        };
+        QCOMPARE(server(0).geometry(), TwipsRect(120, 1200, 2055, 735));
+        QCOMPARE(server(1).geometry(), TwipsRect(120, 2160, 2055, 735));
+        QCOMPARE(server(7).geometry(), TwipsRect(6960, 2160, 2055, 735));
+        QCOMPARE(gate(4).geometry(), TwipsRect(4680, 1200, 2175, 735));
+        QCOMPARE(gate(7).geometry(), TwipsRect(7080, 2040, 2055, 735));
+        QVERIFY(gate(0).font().bold());
+        QVERIFY(!server(0).font().bold());
+        QCOMPARE(server(3).font().pointSizeF(), 13.5);
+        QCOMPARE(Background(server(3)), QColor(0, 0, 0));
+        QCOMPARE(server(3).palette().color(QPalette::WindowText), QColor(255, 255, 0));
         QCOMPARE(Background(p->mainWindow()), QColor(128, 128, 255));
         QCOMPARE(p->mainWindow().pos(), QPoint(TwipsToPixels(660), TwipsToPixels(1530)));
     }
@@ -249,8 +283,38 @@ private Q_SLOTS:
         p->mainWindow().Unload();
         QCOMPARE(p.mon(QStringLiteral("TOP")).toDouble(), PixelsToTwips(TwipsToPixels(2880)));
         QCOMPARE(p.mon(QStringLiteral("LEFT")).toDouble(), PixelsToTwips(TwipsToPixels(1440)));
-        QVERIFY(!p->mainWindow().tmrMon.isActive());
+        QVERIFY(!p->mainWindow().monitor().tmrMon().isActive());
         QVERIFY(!p.tray->intray());
+    }
+
+    // Stored names are text: markup in them is shown as it stands, never rendered.
+    void namesAreShownAsText() {
+        TestProgram p;
+        p.setMon(QStringLiteral("NoOfServers"), QStringLiteral("1"));
+        p.setMon(QStringLiteral("MName0"), QStringLiteral("<b>DB</b>"));
+        QVERIFY(p->startUp());
+        auto& label = Child<QLabel>(p->mainWindow(), QStringLiteral("lblServer0"));
+        QCOMPARE(label.text(), QStringLiteral("<b>DB</b>"));
+        QCOMPARE(label.textFormat(), Qt::PlainText);
+    }
+
+    // A count is read as its leading number: "3.5" shows three labels, as a loop over the
+    // slots takes the count minus one to the nearest whole number, ties to even.
+    void fractionalCountsShowTheRoundedRange_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("3.5") << "3.5" << 3;
+        QTest::newRow("4.5") << "4.5" << 5;
+        QTest::newRow("2.6") << "2.6" << 3;
+        QTest::newRow("0.4") << "0.4" << 0;
+    }
+    void fractionalCountsShowTheRoundedRange() {
+        QFETCH(QString, stored);
+        QFETCH(int, shown);
+        TestProgram p;
+        p.setMon(QStringLiteral("NoOfServers"), stored);
+        QVERIFY(p->startUp());
+        QCOMPARE(visibleCaptions(p->mainWindow(), QStringLiteral("lblServer")).size(), shown);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "core/EntryKeys.h"
-#include "core/Program.h"
+#include "app/Program.h"
 #include "editors/GatewayEntryChecks.h"
 #include "editors/frmNewgateWay.h"
 #include "gateway/FrmGateWay.h"
@@ -28,7 +28,7 @@ void storeGateways(TestProgram& program, int count) {
 // Opens the editor as the Add New Server button or the Edit item would.
 frmNewgateWay& openEditor(TestProgram& program, bool editMode) {
     if (editMode) {
-        program->blnEditMode = true;
+        program->state().blnEditMode = true;
         ShowGatewayEditor(*program);
     } else {
         QTest::mouseClick(program->gateWayWindow().Image1, Qt::LeftButton);
@@ -117,7 +117,7 @@ void TestGatewayEditor::layout() {
     QVERIFY(editor.isVisible());
     QVERIFY(!editor.isModal());
     QVERIFY(editor.Image1->x() > editor.Image2->x()); // OK on the right
-    QVERIFY(!program->blnEditMode);
+    QVERIFY(!program->state().blnEditMode);
 }
 
 void TestGatewayEditor::addStoresTheNextSlot() {
@@ -132,11 +132,11 @@ void TestGatewayEditor::addStoresTheNextSlot() {
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayIP, 2)), QStringLiteral("192.0.2.9"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayPort, 2)), QStringLiteral("4000"));
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("3"));
-    QCOMPARE(program->intGateCount, qint16(3));
+    QCOMPARE(program->state().intGateCount, qint16(3));
     FrmGateWay& window = program->gateWayWindow();
     QVERIFY(!window.lblGateWay[2]->isHidden());
     QCOMPARE(window.lblGateWay[2]->text(), QStringLiteral("Edge"));
-    QVERIFY(!program->gatewayEditorLoaded());
+    QVERIFY(!program->editorLoaded(EntryKind::Gateway));
     QVERIFY(program.dialogs->shown.isEmpty());
     QCOMPARE(program.sayThis(), QString());
 }
@@ -151,10 +151,10 @@ void TestGatewayEditor::refusedAddClosesSilently() {
 
     clickOk(program);
 
-    QVERIFY(!program->gatewayEditorLoaded());
+    QVERIFY(!program->editorLoaded(EntryKind::Gateway));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 1)), QString());
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("1"));
-    QCOMPARE(program->intGateCount, qint16(1));
+    QCOMPARE(program->state().intGateCount, qint16(1));
     QVERIFY(window.blnAllowAlarm);
     QVERIFY(program.dialogs->shown.isEmpty());
 }
@@ -184,7 +184,7 @@ void TestGatewayEditor::fullGridRefusesAndStaysOpen() {
     QCOMPARE(shown.title, QStringLiteral("Too many Servers"));
     QCOMPARE(shown.buttons, DialogButtons::Ok);
     QCOMPARE(shown.icon, DialogIcon::None);
-    QVERIFY(program->gatewayEditorLoaded());
+    QVERIFY(program->editorLoaded(EntryKind::Gateway));
     QVERIFY(program->gatewayEditor().isVisible());
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("8"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 8)), QString());
@@ -192,8 +192,8 @@ void TestGatewayEditor::fullGridRefusesAndStaysOpen() {
     // Closed with cancel; editing one of eight works as with fewer.
     QTest::mouseClick(program->gatewayEditor().Image2, Qt::LeftButton);
     settleClosedWindows();
-    QVERIFY(!program->gatewayEditorLoaded());
-    program->intGateClicked = 7;
+    QVERIFY(!program->editorLoaded(EntryKind::Gateway));
+    program->state().intGateClicked = 7;
     openEditor(program, true).txtGateWayName->setText(QStringLiteral("Renamed"));
     clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 7)), QStringLiteral("Renamed"));
@@ -245,7 +245,7 @@ void TestGatewayEditor::editLoadsAndStoresTheSelectedSlot() {
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("3"));
     QCOMPARE(program.sayThis(), QStringLiteral("Server Core Updated"));
     QCOMPARE(program->gateWayWindow().lblGateWay[1]->text(), QStringLiteral("Core"));
-    QVERIFY(!program->gatewayEditorLoaded());
+    QVERIFY(!program->editorLoaded(EntryKind::Gateway));
 }
 
 // The slot and the mode are read again at OK: a selection made while the dialog stands open
@@ -273,7 +273,7 @@ void TestGatewayEditor::editWithAnEmptyFieldStoresNothing() {
     clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 0)), QStringLiteral("G0"));
     QCOMPARE(program.sayThis(), QString());
-    QVERIFY(!program->gatewayEditorLoaded());
+    QVERIFY(!program->editorLoaded(EntryKind::Gateway));
 }
 
 void TestGatewayEditor::cancelStoresNothing() {
@@ -283,7 +283,7 @@ void TestGatewayEditor::cancelStoresNothing() {
          QStringLiteral("5"));
     QTest::mouseClick(program->gatewayEditor().Image2, Qt::LeftButton);
     settleClosedWindows();
-    QVERIFY(!program->gatewayEditorLoaded());
+    QVERIFY(!program->editorLoaded(EntryKind::Gateway));
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("1"));
     // The next opening starts afresh.
     QVERIFY(openEditor(program, false).txtGateWayName->text().isEmpty());

@@ -1,5 +1,5 @@
 #include "core/EntryKeys.h"
-#include "core/Program.h"
+#include "app/Program.h"
 #include "editors/frmNewServer.h"
 #include "support/TestProgram.h"
 #include "web/frmMain.h"
@@ -30,7 +30,7 @@ private Q_SLOTS:
         clickOk();
         QCOMPARE(program->mon(SlotKey(ServerField::URL, 7)), QStringLiteral("http://h.lan/"));
         QCOMPARE(program->mon(MonKey::NoOfServers), QStringLiteral("8"));
-        QCOMPARE((*program)->intServerCount, qint16(8));
+        QCOMPARE((*program)->state().intServerCount, qint16(8));
         QVERIFY(!main().lblServer[7]->isHidden());
         QCOMPARE(main().lblServer[7]->text(), QStringLiteral("H"));
 
@@ -39,7 +39,7 @@ private Q_SLOTS:
         clickOk();
         QCOMPARE(messages(), QStringList{QStringLiteral("No more servers!")});
         QCOMPARE(program->mon(MonKey::NoOfServers), QStringLiteral("8"));
-        QVERIFY(!(*program)->serverEditorLoaded());
+        QVERIFY(!(*program)->editorLoaded(EntryKind::Server));
     }
 
     // An add stores the entry in the next free slot only when the address passes the test;
@@ -65,7 +65,7 @@ private Q_SLOTS:
         type(QStringLiteral("http://c.lan/"), address, QStringLiteral("Mail"));
         clickOk();
 
-        QVERIFY(!(*program)->serverEditorLoaded());
+        QVERIFY(!(*program)->editorLoaded(EntryKind::Server));
         if (accepted) {
             QVERIFY(program->dialogs->shown.isEmpty());
             QCOMPARE(program->mon(SlotKey(ServerField::URL, 2)), QStringLiteral("http://c.lan/"));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(program->sayThis().isEmpty(), !stored);
         QCOMPARE(program->mon(MonKey::NoOfServers), QString::number(edit || !stored ? 1 : 2));
         QVERIFY(program->dialogs->shown.isEmpty());
-        QVERIFY(!(*program)->serverEditorLoaded());
+        QVERIFY(!(*program)->editorLoaded(EntryKind::Server));
         if (!stored) {
             QCOMPARE(main().lblServer[0]->text(), QStringLiteral("Renamed"));
         }
@@ -172,7 +172,7 @@ private Q_SLOTS:
     void theSharedEditFlagTurnsAnEditIntoAnAdd() {
         configure(2);
         openToEdit(0);
-        (*program)->blnEditMode = false;
+        (*program)->state().blnEditMode = false;
         type(QStringLiteral("http://y.lan/"), QStringLiteral("10.1.1.1"), QStringLiteral("Y"));
         clickOk();
         QCOMPARE(program->mon(SlotKey(ServerField::MName, 0)), QStringLiteral("Web0"));
@@ -206,7 +206,7 @@ private Q_SLOTS:
         (*program)->serverEditor().txtMachineName->setText(QStringLiteral("Changed"));
         QTest::mouseClick((*program)->serverEditor().Image2, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!(*program)->serverEditorLoaded());
+        QVERIFY(!(*program)->editorLoaded(EntryKind::Server));
         QCOMPARE(program->mon(SlotKey(ServerField::MName, 1)), QStringLiteral("Web1"));
         QVERIFY(program->sayThis().isEmpty());
 
@@ -242,7 +242,7 @@ private:
     // As the entry menu's edit item opens it, on the slot clicked.
     void openToEdit(int slot) {
         QTest::mouseClick(main().lblServer[slot], Qt::LeftButton);
-        (*program)->blnEditMode = true;
+        (*program)->state().blnEditMode = true;
         ShowServerEditor(**program);
     }
     void type(const QString& url, const QString& address, const QString& name) {

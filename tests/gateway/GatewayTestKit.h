@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/EntryKeys.h"
-#include "core/Program.h"
+#include "app/Program.h"
 #include "gateway/FrmGateWay.h"
 #include "support/FireTimer.h"
 #include "support/TestProgram.h"

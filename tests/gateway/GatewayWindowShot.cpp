@@ -35,13 +35,13 @@ int main(int argc, char* argv[]) {
     // Every gateway answers but the second, which has been down for 2:05.
     program.clock->advance(-125);
     window.sendCycle().run();
-    program->blnGateAnswered.fill(true);
-    program->blnGateAnswered[1] = false;
+    program->state().blnGateAnswered.fill(true);
+    program->state().blnGateAnswered[1] = false;
     window.evaluation().run();
     program.clock->advance(125);
     window.sendCycle().run();
-    program->blnGateAnswered.fill(true);
-    program->blnGateAnswered[1] = false;
+    program->state().blnGateAnswered.fill(true);
+    program->state().blnGateAnswered[1] = false;
     window.evaluation().run();
     program.clock->advance(20);
     window.lblGateWay_Click(1);
@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
     window.txtPingThis->setText(QStringLiteral("192.168.20.2"));
 
     bool ok = SaveWindowShot(window, folder + QStringLiteral("/gateway-window.png"));
-    program->blnEditMode = true;
+    program->state().blnEditMode = true;
     ShowGatewayEditor(*program);
     ok = SaveWindowShot(program->gatewayEditor(), folder + QStringLiteral("/gateway-editor.png")) &&
          ok;

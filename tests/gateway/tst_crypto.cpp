@@ -1,6 +1,6 @@
-#include "gateway/Crypto.h"
-#include "gateway/ProbeProtocol.h"
-#include "gateway/ProbeRandom.h"
+#include "core/probe/Crypto.h"
+#include "core/probe/ProbeProtocol.h"
+#include "core/probe/ProbeRandom.h"
 
 #include <QSet>
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "core/DateTimeText.h"
 #include "core/EntryKeys.h"
 #include "core/platform/IniSettingsStore.h"
-#include "gateway/ProbeSeeds.h"
+#include "core/probe/ProbeSeeds.h"
 #include "support/IsolatedMonitor.h"
 
 #include <QProcess>

@@ -98,8 +98,8 @@ void TestGatewayEvaluation::findingsAndTheAlarm() {
     StoreGateways(program, twoGateways());
     FrmGateWay& window = QuietGatewayWindow(program);
     window.blnAllowAlarm = allowAlarm;
-    program->blnGateAnswered[0] = answered0;
-    program->blnGateAnswered[1] = answered1;
+    program->state().blnGateAnswered[0] = answered0;
+    program->state().blnGateAnswered[1] = answered1;
     if (alarmWasBeeping) {
         window.tmrAlert2[1].start();
         window.tmrAlert2[2].start();
@@ -115,8 +115,8 @@ void TestGatewayEvaluation::findingsAndTheAlarm() {
     QCOMPARE(window.tmrAlert2[1].isActive(), beeping);
     QCOMPARE(window.tmrAlert2[2].isActive(), beeping);
     // The flags are read, not reset.
-    QCOMPARE(program->blnGateAnswered[0], answered0);
-    QCOMPARE(program->blnGateAnswered[1], answered1);
+    QCOMPARE(program->state().blnGateAnswered[0], answered0);
+    QCOMPARE(program->state().blnGateAnswered[1], answered1);
 }
 
 void TestGatewayEvaluation::noGatewaysOnlyStopsTheTimer() {
@@ -133,7 +133,7 @@ void TestGatewayEvaluation::failedGatewayIsRecorded() {
     TestProgram program;
     StoreGateways(program, twoGateways());
     FrmGateWay& window = QuietGatewayWindow(program);
-    program->blnGateAnswered = {true, false};
+    program->state().blnGateAnswered = {true, false};
     const QString first = DateTimeText(program.clock->now());
 
     window.evaluation().run();
@@ -178,7 +178,7 @@ void TestGatewayEvaluation::answeringGatewayRecovers() {
     QVERIFY(isRed(window.lblGateWay[0]));
 
     program.clock->advance(60);
-    program->blnGateAnswered[0] = true;
+    program->state().blnGateAnswered[0] = true;
     window.evaluation().run();
 
     QVERIFY(!isRed(window.lblGateWay[0]));
@@ -213,7 +213,7 @@ void TestGatewayEvaluation::warningAtEverySeventiethFinding() {
     // One gateway failing: its warning comes again at the next 70th finding.
     IniSettingsStore speech(program.dir.path() + QStringLiteral("/config"));
     speech.setValue(kApplication, kSpeechSection, kSayThisKey, QString());
-    program->blnGateAnswered[1] = true;
+    program->state().blnGateAnswered[1] = true;
     for (int i = 0; i < 69; ++i) {
         window.evaluation().run();
     }

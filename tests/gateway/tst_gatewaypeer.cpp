@@ -1,9 +1,9 @@
 #include "GatewayTestKit.h"
 #include "PeerProcess.h"
 #include "core/DateTimeText.h"
-#include "gateway/ProbeProtocol.h"
-#include "gateway/ProbeRandom.h"
-#include "gateway/ProbeSeeds.h"
+#include "core/probe/ProbeProtocol.h"
+#include "core/probe/ProbeRandom.h"
+#include "core/probe/ProbeSeeds.h"
 #include "ui/WindowStyle.h"
 
 #include <QLabel>
@@ -49,7 +49,7 @@ void TestGatewayPeer::peerKeepsTheGatewayUpUntilItStops() {
 
     window.sendCycle().run();
     QTRY_VERIFY(window.tmrDealWithResponseCodes.isActive());
-    QVERIFY(program->blnGateAnswered[0]);
+    QVERIFY(program->state().blnGateAnswered[0]);
     FireTimer(window.tmrDealWithResponseCodes);
     QCOMPARE(Background(*window.lblGateWay[0]), kLabelBlack);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 0)), QString());
@@ -93,8 +93,8 @@ void TestGatewayPeer::evaluateNowAndAnswerCount() {
     // the threshold, and the 04 has asked for the evaluation already.
     QTRY_COMPARE(window.answers().answerCount(), qint16(4));
     QVERIFY(window.tmrDealWithResponseCodes.isActive());
-    QVERIFY(program->blnGateAnswered[0]);
-    QVERIFY(program->blnGateAnswered[1]);
+    QVERIFY(program->state().blnGateAnswered[0]);
+    QVERIFY(program->state().blnGateAnswered[1]);
     QVERIFY(peer.output().contains(QStringLiteral("answered 1 times, then asked for evaluation")));
 }
 

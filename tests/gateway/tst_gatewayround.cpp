@@ -1,8 +1,8 @@
 #include "GatewayTestKit.h"
 #include "core/DateTimeText.h"
-#include "gateway/ProbeProtocol.h"
-#include "gateway/ProbeRandom.h"
-#include "gateway/ProbeSeeds.h"
+#include "core/probe/ProbeProtocol.h"
+#include "core/probe/ProbeRandom.h"
+#include "core/probe/ProbeSeeds.h"
 
 #include <QTest>
 
@@ -40,7 +40,7 @@ void TestGatewayRound::probesEveryGatewayFromOnePort() {
     program.setMon(kProbeSeed1Key, QStringLiteral("-555"));
     program.setMon(kProbeSeed2Key, QStringLiteral("31000"));
     FrmGateWay& window = QuietGatewayWindow(program);
-    program->blnGateAnswered.fill(true);
+    program->state().blnGateAnswered.fill(true);
     window.TmrCheckGateWays.start();
 
     window.sendCycle().run();
@@ -50,7 +50,7 @@ void TestGatewayRound::probesEveryGatewayFromOnePort() {
     const QString now = DateTimeText(program.clock->now());
     ProbeRandom random;
     for (int slot = 0; slot < 8; ++slot) {
-        QVERIFY(!program->blnGateAnswered[slot]);
+        QVERIFY(!program->state().blnGateAnswered[slot]);
         QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, slot)), now);
         UdpPeer& peer = *peers[slot];
         QTRY_COMPARE(peer.received.size(), 1);
@@ -95,12 +95,12 @@ void TestGatewayRound::unusableGatewayIsSkipped() {
                   {{QStringLiteral("Bad"), address, port},
                    {QStringLiteral("Good"), QStringLiteral("127.0.0.1"), good.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    program->blnGateAnswered.fill(true);
+    program->state().blnGateAnswered.fill(true);
 
     window.sendCycle().run();
 
     QVERIFY(window.TmrCheckGateWays.isActive());
-    QVERIFY(!program->blnGateAnswered[0]);
+    QVERIFY(!program->state().blnGateAnswered[0]);
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, 0)), DateTimeText(program.clock->now()));
     QTRY_COMPARE(good.received.size(), 1);
     ProbeRandom random;
@@ -123,16 +123,16 @@ void TestGatewayRound::answersMarkTheirSlotAndReachTheThreshold() {
         peer.send(AnswerDatagram(1 + i % 3, i % 2), monitor);
     }
     QTRY_COMPARE(window.answers().answerCount(), qint16(8));
-    QVERIFY(program->blnGateAnswered[0]);
-    QVERIFY(program->blnGateAnswered[1]);
-    QVERIFY(!program->blnGateAnswered[2]);
+    QVERIFY(program->state().blnGateAnswered[0]);
+    QVERIFY(program->state().blnGateAnswered[1]);
+    QVERIFY(!program->state().blnGateAnswered[2]);
     QVERIFY(!window.tmrDealWithResponseCodes.isActive());
 
     // The ninth datagram since the last threshold asks for the evaluation.
     peer.send(AnswerDatagram(1, 2), monitor);
     QTRY_VERIFY(window.tmrDealWithResponseCodes.isActive());
     QCOMPARE(window.answers().answerCount(), qint16(0));
-    QVERIFY(program->blnGateAnswered[2]);
+    QVERIFY(program->state().blnGateAnswered[2]);
     QCOMPARE(window.tmrDealWithResponseCodes.interval(), 10000);
 }
 
@@ -148,8 +148,8 @@ void TestGatewayRound::evaluateNowCodeCountsToo() {
     QTRY_VERIFY(window.tmrDealWithResponseCodes.isActive());
     QCOMPARE(window.answers().answerCount(), qint16(1));
     // The code 4 marks no slot, whatever follows it.
-    QVERIFY(!program->blnGateAnswered[0]);
-    QVERIFY(!program->blnGateAnswered[1]);
+    QVERIFY(!program->state().blnGateAnswered[0]);
+    QVERIFY(!program->state().blnGateAnswered[1]);
 }
 
 // Only the addresses the probes went to count: a stranger on another loopback address can
@@ -176,7 +176,7 @@ void TestGatewayRound::answersFromElsewhereAreDropped() {
     gateway.send(QByteArrayLiteral("0201"), monitor);
     QTRY_COMPARE(window.answers().answerCount(), qint16(1));
     QVERIFY(!window.tmrDealWithResponseCodes.isActive());
-    QVERIFY(program->blnGateAnswered[0]);
+    QVERIFY(program->state().blnGateAnswered[0]);
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, 0)), storeBefore);
 }
 
@@ -196,13 +196,13 @@ void TestGatewayRound::answerMarksOnlyTheSlotOfItsSender() {
     // Gateway A speaks for B: counted, but B is not marked.
     first.send(QByteArrayLiteral("0102"), monitor);
     QTRY_COMPARE(window.answers().answerCount(), qint16(1));
-    QVERIFY(!program->blnGateAnswered[1]);
-    QVERIFY(!program->blnGateAnswered[0]);
+    QVERIFY(!program->state().blnGateAnswered[1]);
+    QVERIFY(!program->state().blnGateAnswered[0]);
 
     second.send(QByteArrayLiteral("0102"), monitor);
     QTRY_COMPARE(window.answers().answerCount(), qint16(2));
-    QVERIFY(program->blnGateAnswered[1]);
-    QVERIFY(!program->blnGateAnswered[0]);
+    QVERIFY(program->state().blnGateAnswered[1]);
+    QVERIFY(!program->state().blnGateAnswered[0]);
 }
 
 // After a removal the count may already stand above the new threshold; it still starts the
@@ -220,7 +220,7 @@ void TestGatewayRound::countAboveThresholdAfterRemoval() {
         window.answers().DataArrival(QByteArrayLiteral("0101"), local);
     }
     QCOMPARE(window.answers().answerCount(), qint16(5));
-    program->intGateCount = 1;
+    program->state().intGateCount = 1;
 
     window.answers().DataArrival(QByteArrayLiteral("0101"), local);
     QVERIFY(window.tmrDealWithResponseCodes.isActive());
@@ -258,7 +258,7 @@ void TestGatewayRound::oddDatagramsAreHandled() {
 
     QCOMPARE(window.answers().answerCount(), qint16(1));
     for (int slot = 0; slot < 8; ++slot) {
-        QCOMPARE(program->blnGateAnswered[slot], slot == markedSlot);
+        QCOMPARE(program->state().blnGateAnswered[slot], slot == markedSlot);
     }
     QVERIFY(!window.tmrDealWithResponseCodes.isActive());
 }
@@ -274,7 +274,7 @@ void TestGatewayRound::largeDatagramThroughTheSocket() {
     peer.send(large, window.WGate.localPort());
     peer.send(QByteArray(), window.WGate.localPort());
     QTRY_COMPARE(window.answers().answerCount(), qint16(2));
-    QVERIFY(program->blnGateAnswered[0]);
+    QVERIFY(program->state().blnGateAnswered[0]);
 }
 
 QTEST_MAIN(TestGatewayRound)

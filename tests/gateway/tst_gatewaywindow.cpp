@@ -1,6 +1,6 @@
 #include "GatewayTestKit.h"
 #include "core/DateTimeText.h"
-#include "core/Twips.h"
+#include "ui/Twips.h"
 #include "editors/frmNewgateWay.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
@@ -128,7 +128,7 @@ void TestGatewayWindow::clickingALabelSelectsItsGateway() {
 
     QTest::mouseClick(window.lblGateWay[1], Qt::LeftButton);
 
-    QCOMPARE(program->intGateClicked, qint16(1));
+    QCOMPARE(program->state().intGateClicked, qint16(1));
     QCOMPARE(window.lblMName->text(), QStringLiteral("Beta"));
     QCOMPARE(window.lblIP->text(), QStringLiteral("10.0.0.2"));
     QCOMPARE(window.lblChecked->text(), QStringLiteral("14/03/2026 09:59:00"));
@@ -137,10 +137,10 @@ void TestGatewayWindow::clickingALabelSelectsItsGateway() {
 
     // Another button selects nothing.
     QTest::mouseClick(window.lblGateWay[2], Qt::RightButton);
-    QCOMPARE(program->intGateClicked, qint16(1));
+    QCOMPARE(program->state().intGateClicked, qint16(1));
     QTest::mouseClick(window.lblGateWay[0], Qt::LeftButton);
     QCOMPARE(window.lblDownTime->text(), QStringLiteral("None"));
-    QCOMPARE(program->intGateClicked, qint16(0));
+    QCOMPARE(program->state().intGateClicked, qint16(0));
 }
 
 void TestGatewayWindow::refreshBeforeAnyClick() {
@@ -159,7 +159,7 @@ void TestGatewayWindow::nextScanCountsDownAfterAProbe() {
     StoreGateways(program, {{QStringLiteral("A"), QStringLiteral("127.0.0.1"), peer.portText()},
                             {QStringLiteral("B"), QStringLiteral("127.0.0.1"), peer.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    program->intGateClicked = 1;
+    program->state().intGateClicked = 1;
     window.sendCycle().run();
 
     FireTimer(window.tmrUpdater);
@@ -208,10 +208,10 @@ void TestGatewayWindow::damagedOutageStartShowsUnknown() {
 void TestGatewayWindow::addNewServerOpensOneEditor() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
-    program->blnEditMode = true;
+    program->state().blnEditMode = true;
 
     QTest::mouseClick(window.Image1, Qt::LeftButton);
-    QVERIFY(!program->blnEditMode);
+    QVERIFY(!program->state().blnEditMode);
     QList<frmNewgateWay*> open = openEditors();
     QCOMPARE(open.size(), 1);
     QCOMPARE(open.first()->Label4->text(), QStringLiteral("Add New Server"));

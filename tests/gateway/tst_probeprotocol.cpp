@@ -1,8 +1,8 @@
 #include "core/platform/IniSettingsStore.h"
-#include "gateway/GatewayAddress.h"
-#include "gateway/ProbeProtocol.h"
-#include "gateway/ProbeRandom.h"
-#include "gateway/ProbeSeeds.h"
+#include "core/probe/GatewayAddress.h"
+#include "core/probe/ProbeProtocol.h"
+#include "core/probe/ProbeRandom.h"
+#include "core/probe/ProbeSeeds.h"
 #include "support/TestProgram.h"
 
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
-#include "core/platform/PopupMenus.h"
+#include "ui/platform/PopupMenus.h"
 #include "core/platform/SingleInstance.h"
-#include "core/platform/TrayIcon.h"
+#include "ui/platform/TrayIcon.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -65,8 +65,9 @@ public:
 
 class FakeSingleInstance final : public SingleInstance {
 public:
-    bool otherInstanceRunning() override { return otherRunning; }
-    bool otherRunning = false;
+    Claim claim() override { return result; }
+    QString problem() const override { return QStringLiteral("no lock for you"); }
+    Claim result = Claim::Acquired;
 };
 
 // Holds the properties as written; tests raise the mouse events themselves.

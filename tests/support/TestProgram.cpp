@@ -3,11 +3,16 @@
 #include "core/EntryKeys.h"
 #include "core/EventLog.h"
 #include "core/platform/IniSettingsStore.h"
+#include "core/platform/NetworkHttpFetcher.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace tarvik::test {
+
+std::unique_ptr<HttpFetcher> RealHttpFetcher() {
+    return std::make_unique<NetworkHttpFetcher>();
+}
 
 TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http) {
     QDir().mkpath(logFolder());

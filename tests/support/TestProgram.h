@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Program.h"
+#include "app/Program.h"
 #include "core/platform/HttpFetcher.h"
 #include "support/Fakes.h"
 
@@ -8,6 +8,9 @@
 #include <memory>
 
 namespace tarvik::test {
+
+// The fetcher the monitor uses on Linux, for tests that fetch from loopback servers.
+std::unique_ptr<HttpFetcher> RealHttpFetcher();
 
 // A Program over fakes, with its settings store and log folders in a temporary folder.
 // The fakes stay reachable through the typed pointers. Pass an HttpFetcher to fetch for real.

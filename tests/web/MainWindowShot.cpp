@@ -4,7 +4,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/main_window_shot docs
 #include "core/DateTimeText.h"
 #include "core/EntryKeys.h"
-#include "core/Program.h"
+#include "app/Program.h"
 #include "editors/frmNewServer.h"
 #include "support/TestProgram.h"
 #include "support/WindowShot.h"
@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
     bool ok = SaveWindowShot(window, folder + QStringLiteral("/main-window.png"));
     ok = saveTrayPictures(window, folder + QStringLiteral("/tray-pictures.png")) && ok;
 
-    program->blnEditMode = true;
+    program->state().blnEditMode = true;
     ShowServerEditor(*program);
     ok = SaveWindowShot(program->serverEditor(), folder + QStringLiteral("/server-editor.png")) &&
          ok;

@@ -1,4 +1,4 @@
-#include "core/Program.h"
+#include "app/Program.h"
 #include "support/TestProgram.h"
 #include "web/frmMain.h"
 

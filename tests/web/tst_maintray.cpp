@@ -1,4 +1,4 @@
-#include "core/Program.h"
+#include "app/Program.h"
 #include "gateway/FrmGateWay.h"
 #include "support/TestProgram.h"
 #include "ui/frmPopups.h"
@@ -45,7 +45,7 @@ private Q_SLOTS:
         QFETCH(bool, mainShown);
         QFETCH(bool, gatewayShown);
         if (gatewayCurrent) {
-            (*program)->frmCurrent = &(*program)->gateWayWindow();
+            (*program)->frmCurrent() = &(*program)->gateWayWindow();
         }
         Q_EMIT program->tray->MouseDblClick(button);
         QCOMPARE(main().isVisible(), mainShown);

@@ -1,6 +1,6 @@
 #include "core/DateTimeText.h"
 #include "core/EntryKeys.h"
-#include "core/Program.h"
+#include "app/Program.h"
 #include "support/TestProgram.h"
 #include "web/frmMain.h"
 

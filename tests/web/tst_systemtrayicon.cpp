@@ -1,5 +1,5 @@
-#include "core/platform/ClickPairing.h"
-#include "core/platform/SystemTrayIcon.h"
+#include "ui/platform/ClickPairing.h"
+#include "ui/platform/SystemTrayIcon.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

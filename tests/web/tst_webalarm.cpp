@@ -1,5 +1,5 @@
 #include "core/EntryKeys.h"
-#include "core/Program.h"
+#include "app/Program.h"
 #include "gateway/FrmGateWay.h"
 #include "support/SimulatedTimers.h"
 #include "support/TestProgram.h"

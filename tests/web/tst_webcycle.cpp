@@ -1,4 +1,5 @@
-#include "core/platform/NetworkHttpFetcher.h"
+#include "core/EntryKeys.h"
+#include "support/Children.h"
 #include "support/FireTimer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestProgram.h"
@@ -11,16 +12,11 @@
 #include <QTest>
 
 using namespace tarvik;
-using tarvik::test::LocalHttpServer;
-using tarvik::test::TestProgram;
+using namespace tarvik::test;
 
 namespace {
 
 const QString kNow = QStringLiteral("14/03/2026 10:00:00");
-
-std::unique_ptr<HttpFetcher> realFetcher() {
-    return std::make_unique<NetworkHttpFetcher>();
-}
 
 // A port on 127.0.0.1 that nothing listens on.
 quint16 refusedPort() {
@@ -42,6 +38,14 @@ QString sentence(const QString& name, const QString& failed, const QString& minu
     return QStringLiteral("Warning! Critical service failure for ") + name +
            QStringLiteral(" at  ") + failed + QStringLiteral(" Service has not responded for ") +
            minutes + QStringLiteral(" Minutes and ") + seconds + QStringLiteral(" Seconds");
+}
+
+QLabel& serverLabel(frmMain& main, int slot) {
+    return Child<QLabel>(main, QStringLiteral("lblServer%1").arg(slot));
+}
+
+QTimer& alarmPause(frmMain& main) {
+    return Child<QTimer>(main, QStringLiteral("tmrAlert0"));
 }
 
 } // namespace
@@ -83,25 +87,25 @@ private Q_SLOTS:
             url = QStringLiteral("127.0.0.1:%1%2").arg(server.port()).arg(path.mid(9));
         }
 
-        TestProgram p(realFetcher());
+        TestProgram p(RealHttpFetcher());
         configure(p, {url});
         QVERIFY(p->startUp());
         frmMain& main = p->mainWindow();
-        tarvik::test::FireTimer(main.tmrMon);
+        FireTimer(main.monitor().tmrMon());
 
         QCOMPARE(p.mon(QStringLiteral("Lcheck0")), kNow);
         if (up) {
             QCOMPARE(p.mon(QStringLiteral("LFail0")), QStringLiteral("None"));
             QCOMPARE(p.mon(QStringLiteral("DownSince0")), QString());
-            QCOMPARE(Background(*main.lblServer[0]), kLabelBlack);
-            QVERIFY(!main.tmrAlert[0].isActive());
+            QCOMPARE(Background(serverLabel(main, 0)), kLabelBlack);
+            QVERIFY(!alarmPause(main).isActive());
             QCOMPARE(p.logLines(), QStringList());
             QCOMPARE(p.sayThis(), QString());
         } else {
             QCOMPARE(p.mon(QStringLiteral("LFail0")), kNow);
             QCOMPARE(p.mon(QStringLiteral("DownSince0")), kNow);
-            QCOMPARE(Background(*main.lblServer[0]), kFailedRed);
-            QVERIFY(main.tmrAlert[0].isActive());
+            QCOMPARE(Background(serverLabel(main, 0)), kFailedRed);
+            QVERIFY(alarmPause(main).isActive());
             QCOMPARE(p.logLines(),
                      QStringList(u'[' + kNow + QStringLiteral("]Failed test for ") + url));
             QCOMPARE(p.sayThis(), sentence(QStringLiteral("Server 0"), kNow, QStringLiteral("0"),
@@ -117,12 +121,12 @@ private Q_SLOTS:
         QVERIFY(p->startUp());
         frmMain& main = p->mainWindow();
 
-        main.webCheck().run();
+        main.monitor().tmrMon_Timer();
         QCOMPARE(p.mon(QStringLiteral("LFail1")), QStringLiteral("None"));
 
         p.clock->advance(100);
         const QString later = QStringLiteral("14/03/2026 10:01:40");
-        main.webCheck().run();
+        main.monitor().tmrMon_Timer();
         QCOMPARE(p.mon(QStringLiteral("DownSince0")), kNow);
         QCOMPARE(p.mon(QStringLiteral("LFail0")), later);
         QCOMPARE(p.mon(QStringLiteral("Lcheck0")), later);
@@ -132,13 +136,13 @@ private Q_SLOTS:
 
         p.fakeHttp->results.insert(QStringLiteral("http://a/"), {true, QStringLiteral("a"), {}});
         p.clock->advance(50);
-        main.webCheck().run();
+        main.monitor().tmrMon_Timer();
         QCOMPARE(p.mon(QStringLiteral("DownSince0")), QString());
         QCOMPARE(p.mon(QStringLiteral("LFail0")), later);
         QCOMPARE(p.mon(QStringLiteral("Lcheck0")), QStringLiteral("14/03/2026 10:02:30"));
         // The label stays red and the alarm runs on until Reset Alarms.
-        QCOMPARE(Background(*main.lblServer[0]), kFailedRed);
-        QVERIFY(main.tmrAlert[0].isActive());
+        QCOMPARE(Background(serverLabel(main, 0)), kFailedRed);
+        QVERIFY(alarmPause(main).isActive());
         QCOMPARE(p.logLines().size(), 2);
     }
 
@@ -147,32 +151,92 @@ private Q_SLOTS:
         configure(p, {QStringLiteral("http://a/")});
         QVERIFY(p->startUp());
         frmMain& main = p->mainWindow();
-        main.tmrAlert[0].start();
-        p->blnRebootPending[0] = true;
-        main.webCheck().run();
+        alarmPause(main).start();
+        p->state().blnRebootPending[0] = true;
+        main.monitor().tmrMon_Timer();
         QCOMPARE(
             p.logLines(),
             QStringList(u'[' + kNow + QStringLiteral("]Failed test for http://a/[REBOOTING]")));
-        QVERIFY(!main.tmrAlert[0].isActive());
-        QCOMPARE(Background(*main.lblServer[0]), kFailedRed);
+        QVERIFY(!alarmPause(main).isActive());
+        QCOMPARE(Background(serverLabel(main, 0)), kFailedRed);
         QCOMPARE(p.mon(QStringLiteral("DownSince0")), kNow);
         QVERIFY(!p.sayThis().isEmpty());
-        QVERIFY(p->blnRebootPending[0]);
+        QVERIFY(p->state().blnRebootPending[0]);
 
         p.fakeHttp->results.insert(QStringLiteral("http://a/"), {true, QStringLiteral("a"), {}});
-        main.webCheck().run();
-        QVERIFY(!p->blnRebootPending[0]);
+        main.monitor().tmrMon_Timer();
+        QVERIFY(!p->state().blnRebootPending[0]);
     }
 
-    void storedTextsThatAreNotWhatTheySeem() {
+    // A down-since text that is not a time is damaged: the failure starts the outage anew,
+    // so the warning counts from now rather than never counting at all.
+    void damagedOutageStartIsReplaced() {
         TestProgram p;
         configure(p, {QStringLiteral("http://a/")});
         p.setMon(QStringLiteral("DownSince0"), QStringLiteral("garbage"));
         QVERIFY(p->startUp());
-        p->mainWindow().webCheck().run();
-        QCOMPARE(p.mon(QStringLiteral("DownSince0")), QStringLiteral("garbage"));
+        p->mainWindow().monitor().tmrMon_Timer();
+        QCOMPARE(p.mon(QStringLiteral("DownSince0")), kNow);
+        p.clock->advance(100);
+        p->mainWindow().monitor().tmrMon_Timer();
+        QCOMPARE(p.sayThis(),
+                 sentence(QStringLiteral("Server 0"), QStringLiteral("14/03/2026 10:01:40"),
+                          QStringLiteral("1"), QStringLiteral("40")));
+    }
+
+    // The clock's milliseconds do not count: an outage start 5 seconds ahead of a clock that
+    // was set back reads as -5 seconds, not -4.
+    void warningCountsWholeSeconds() {
+        TestProgram p;
+        configure(p, {QStringLiteral("http://a/")});
+        p.setMon(QStringLiteral("DownSince0"), QStringLiteral("14/03/2026 10:00:05"));
+        p.clock->set(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0, 700)));
+        QVERIFY(p->startUp());
+        p->mainWindow().monitor().tmrMon_Timer();
         QCOMPARE(p.sayThis(), sentence(QStringLiteral("Server 0"), kNow, QStringLiteral("0"),
-                                       QStringLiteral("0")));
+                                       QStringLiteral("-5")));
+    }
+
+    // A count is taken as its leading number minus one, to the nearest whole number, ties
+    // to even: "3.5" checks three slots, "4.5" five.
+    void fractionalCountsCheckTheRoundedRange_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("checked");
+        QTest::newRow("3.5") << "3.5" << 3;
+        QTest::newRow("4.5") << "4.5" << 5;
+        QTest::newRow("1.4") << "1.4" << 1;
+        QTest::newRow("0.5") << "0.5" << 1;
+        QTest::newRow("0.4") << "0.4" << 0;
+    }
+    void fractionalCountsCheckTheRoundedRange() {
+        QFETCH(QString, stored);
+        QFETCH(int, checked);
+        TestProgram p;
+        configure(p, {QStringLiteral("http://a/"), QStringLiteral("http://b/"),
+                      QStringLiteral("http://c/"), QStringLiteral("http://d/"),
+                      QStringLiteral("http://e/"), QStringLiteral("http://f/")});
+        p.setMon(QStringLiteral("NoOfServers"), stored);
+        QVERIFY(p->startUp());
+        p->mainWindow().monitor().tmrMon_Timer();
+        QCOMPARE(p.fakeHttp->requested.size(), checked);
+    }
+
+    // An entry edited while its fetch waits keeps its stored state: the outcome belongs to
+    // the URL that was fetched, which the slot no longer holds.
+    void editDuringAFetchLeavesTheSlotAlone() {
+        LocalHttpServer server;
+        server.route(QStringLiteral("/a"), {200, "a", false});
+        TestProgram p(RealHttpFetcher());
+        configure(p, {server.url(QStringLiteral("/a"))});
+        server.onRequest = [&p](const QString&) {
+            p.setMon(QStringLiteral("URL0"), QStringLiteral("http://127.0.0.1:9/other"));
+        };
+        QVERIFY(p->startUp());
+        p->mainWindow().monitor().tmrMon_Timer();
+        QCOMPARE(server.requests(), 1);
+        for (const char* key : {"Lcheck0", "LFail0", "DownSince0"}) {
+            QVERIFY2(p.mon(QString::fromLatin1(key)).isEmpty(), key);
+        }
     }
 
     void speechSwitchedOff() {
@@ -180,7 +244,7 @@ private Q_SLOTS:
         configure(p, {QStringLiteral("http://a/")});
         QVERIFY(p->startUp());
         p->popups().mnuSpeak->setChecked(false);
-        p->mainWindow().webCheck().run();
+        p->mainWindow().monitor().tmrMon_Timer();
         QCOMPARE(p.logLines().size(), 1);
         QCOMPARE(p.sayThis(), QString());
     }
@@ -188,9 +252,9 @@ private Q_SLOTS:
     void noServersNoFetches() {
         TestProgram p;
         QVERIFY(p->startUp());
-        p->mainWindow().webCheck().run();
+        p->mainWindow().monitor().tmrMon_Timer();
         p.setMon(QStringLiteral("NoOfServers"), QStringLiteral("0"));
-        p->mainWindow().webCheck().run();
+        p->mainWindow().monitor().tmrMon_Timer();
         QCOMPARE(p.fakeHttp->requested, QStringList());
     }
 
@@ -200,7 +264,7 @@ private Q_SLOTS:
         LocalHttpServer server;
         server.route(QStringLiteral("/a"), {200, "a", false});
         server.route(QStringLiteral("/b"), {200, "b", false});
-        TestProgram p(realFetcher());
+        TestProgram p(RealHttpFetcher());
         configure(p, {server.url(QStringLiteral("/a")), server.url(QStringLiteral("/b"))});
         server.onRequest = [&p](const QString&) {
             p.setMon(QStringLiteral("NoOfServers"), QStringLiteral("1"));
@@ -209,7 +273,7 @@ private Q_SLOTS:
             }
         };
         QVERIFY(p->startUp());
-        p->mainWindow().webCheck().run();
+        p->mainWindow().monitor().tmrMon_Timer();
         QCOMPARE(server.requests(), 1);
         QCOMPARE(p.mon(QStringLiteral("Lcheck0")), kNow);
         for (const char* key : {"Lcheck1", "LFail1", "DownSince1"}) {
@@ -221,19 +285,19 @@ private Q_SLOTS:
     void tickDuringARoundIsSkipped() {
         LocalHttpServer server;
         server.route(QStringLiteral("/a"), {200, "a", false});
-        TestProgram p(realFetcher());
+        TestProgram p(RealHttpFetcher());
         configure(p, {server.url(QStringLiteral("/a"))});
         QVERIFY(p->startUp());
         frmMain& main = p->mainWindow();
         bool runningInside = false;
         server.onRequest = [&](const QString&) {
-            runningInside = main.webCheck().running();
-            tarvik::test::FireTimer(main.tmrMon);
+            runningInside = main.monitor().roundRunning();
+            FireTimer(main.monitor().tmrMon());
         };
-        main.webCheck().run();
+        main.monitor().tmrMon_Timer();
         QVERIFY(runningInside);
         QCOMPARE(server.requests(), 1);
-        QVERIFY(!main.webCheck().running());
+        QVERIFY(!main.monitor().roundRunning());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "GatewayPeer.h"
 
-#include "gateway/ProbeProtocol.h"
+#include "core/probe/ProbeProtocol.h"
 
 #include <QNetworkDatagram>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gateway/ProbeRandom.h"
-#include "gateway/ProbeSeeds.h"
+#include "core/probe/ProbeRandom.h"
+#include "core/probe/ProbeSeeds.h"
 
 #include <QHostAddress>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "GatewayPeer.h"
 #include "core/platform/IniSettingsStore.h"
-#include "gateway/ProbeSeeds.h"
+#include "core/probe/ProbeSeeds.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

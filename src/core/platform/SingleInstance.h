@@ -1,13 +1,23 @@
 #pragma once
 
+#include <QString>
+
 namespace tarvik {
 
-// Tells whether another instance of the program already runs for this user. The first
-// instance to ask holds the claim for as long as it lives.
+// The claim of this user's one running instance. The first instance to claim it holds it
+// for as long as it lives.
 class SingleInstance {
 public:
+    enum class Claim {
+        Acquired,      // this process is the one instance
+        OtherInstance, // another instance holds the claim
+        Unavailable,   // the claim cannot be made at all; see problem()
+    };
+
     virtual ~SingleInstance() = default;
-    virtual bool otherInstanceRunning() = 0;
+    virtual Claim claim() = 0;
+    // Why the claim could not be made, for the operator.
+    virtual QString problem() const = 0;
 };
 
 } // namespace tarvik

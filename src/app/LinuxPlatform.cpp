@@ -1,0 +1,26 @@
+#include "app/Program.h"
+#include "ui/platform/ExecPopupMenus.h"
+#include "core/platform/IniSettingsStore.h"
+#include "core/platform/FlockSingleInstance.h"
+#include "ui/platform/MessageBoxDialogs.h"
+#include "core/platform/NetworkHttpFetcher.h"
+#include "ui/platform/SystemBeeper.h"
+#include "ui/platform/SystemTrayIcon.h"
+
+namespace tarvik {
+
+Platform MakeLinuxPlatform() {
+    Platform platform;
+    platform.clock = std::make_unique<SystemClock>();
+    platform.store = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultRoot());
+    platform.dialogs = std::make_unique<MessageBoxDialogs>();
+    platform.beeper = std::make_unique<SystemBeeper>();
+    platform.http = std::make_unique<NetworkHttpFetcher>();
+    platform.singleInstance = std::make_unique<FlockSingleInstance>();
+    platform.tray = std::make_unique<SystemTrayIcon>();
+    platform.menus = std::make_unique<ExecPopupMenus>();
+    platform.logFolders = LogFolders::standard();
+    return platform;
+}
+
+} // namespace tarvik

@@ -1,0 +1,87 @@
+#include "app/Program.h"
+
+#include "editors/frmNewServer.h"
+#include "editors/frmNewgateWay.h"
+#include "gateway/FrmGateWay.h"
+#include "ui/frmPopups.h"
+#include "web/frmMain.h"
+
+namespace tarvik {
+
+Program::Program(Platform platform)
+    : platform_(std::move(platform)), eventLog_(*platform_.clock, platform_.logFolders),
+      services_{*platform_.clock, *platform_.store, eventLog_,       *platform_.beeper,
+                *platform_.http,  *platform_.dialogs, state_} {}
+
+// The windows go first, editors before the windows they reach: they use the platform and
+// each other while they close. The gateway window flashes the main window's tray pictures.
+Program::~Program() {
+    for (auto& editor : editors_) {
+        editor.reset();
+    }
+    gateWay_.reset();
+    main_.reset();
+    popups_.reset();
+}
+
+bool Program::startUp() {
+    return mainWindow().Load();
+}
+
+frmMain& Program::mainWindow() {
+    if (!main_) {
+        main_ = std::make_unique<frmMain>(*this);
+    }
+    return *main_;
+}
+
+FrmGateWay& Program::gateWayWindow() {
+    if (!gateWay_) {
+        // Set before Load runs: Load reaches the window again through LoadEntryLabels.
+        gateWay_ = std::make_unique<FrmGateWay>(*this);
+        gateWay_->Load();
+    }
+    return *gateWay_;
+}
+
+frmPopups& Program::popups() {
+    if (!popups_) {
+        popups_ = std::make_unique<frmPopups>(state_);
+    }
+    return *popups_;
+}
+
+EntryEditor& Program::editor(EntryKind kind) {
+    auto& editor = editors_[index(kind)];
+    if (!editor) {
+        if (kind == EntryKind::Server) {
+            editor = std::make_unique<frmNewServer>(*this);
+        } else {
+            editor = std::make_unique<frmNewgateWay>(*this);
+        }
+        editor->Load();
+    }
+    return *editor;
+}
+
+bool Program::editorLoaded(EntryKind kind) const {
+    return editors_[index(kind)] != nullptr;
+}
+
+// The editor is unloaded from its own handlers, so it is deleted once they have returned.
+void Program::unloadEditor(EntryEditor& editor) {
+    auto& held = editors_[index(editor.kind())];
+    if (held.get() == &editor) {
+        held.release()->deleteLater();
+    }
+}
+
+frmNewServer& Program::serverEditor() {
+    return static_cast<frmNewServer&>(editor(EntryKind::Server));
+}
+
+frmNewgateWay& Program::gatewayEditor() {
+    return static_cast<frmNewgateWay&>(editor(EntryKind::Gateway));
+}
+
+} // namespace tarvik

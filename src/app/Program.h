@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/EventLog.h"
+#include "core/Services.h"
+#include "core/SharedState.h"
+#include "core/platform/Beeper.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/HttpFetcher.h"
+#include "core/platform/SettingsStore.h"
+#include "core/platform/SingleInstance.h"
+#include "ui/Shell.h"
+#include "ui/platform/PopupMenus.h"
+#include "ui/platform/TrayIcon.h"
+
+#include <array>
+#include <memory>
+
+namespace tarvik {
+
+class frmNewServer;
+class frmNewgateWay;
+
+// The operating system as the program sees it. The Linux set comes from MakeLinuxPlatform();
+// tests fill it with doubles.
+struct Platform {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<Beeper> beeper;
+    std::unique_ptr<HttpFetcher> http;
+    std::unique_ptr<SingleInstance> singleInstance;
+    std::unique_ptr<TrayIcon> tray;
+    std::unique_ptr<PopupMenus> menus;
+    LogFolders logFolders;
+};
+
+Platform MakeLinuxPlatform();
+
+// The composition root: owns the platform, the state the windows share and the windows
+// themselves. Each window is created and loaded the first time it is reached, and stays
+// loaded; an editor is unloaded when it closes.
+class Program final : public Shell {
+public:
+    explicit Program(Platform platform);
+    ~Program() override;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Loads the main window, which is the whole start-up. False when the program must end at
+    // once (another instance runs); the operator has been told.
+    bool startUp();
+
+    Services& services() override { return services_; }
+    TrayIcon& tray() override { return *platform_.tray; }
+    PopupMenus& popupMenus() override { return *platform_.menus; }
+    SingleInstance& singleInstance() override { return *platform_.singleInstance; }
+    frmMain& mainWindow() override;
+    FrmGateWay& gateWayWindow() override;
+    bool gateWayLoaded() const override { return gateWay_ != nullptr; }
+    frmPopups& popups() override;
+    bool popupsLoaded() const { return popups_ != nullptr; }
+    EntryEditor& editor(EntryKind kind) override;
+    bool editorLoaded(EntryKind kind) const override;
+    void unloadEditor(EntryEditor& editor) override;
+    QWidget* frmCurrent() const override { return frmCurrent_; }
+    void setFrmCurrent(QWidget* window) override { frmCurrent_ = window; }
+
+    Clock& clock() { return *platform_.clock; }
+    SettingsStore& store() { return *platform_.store; }
+    Dialogs& dialogs() { return *platform_.dialogs; }
+    SharedState& state() { return state_; }
+    frmNewServer& serverEditor();
+    frmNewgateWay& gatewayEditor();
+
+private:
+    static std::size_t index(EntryKind kind) { return static_cast<std::size_t>(kind); }
+
+    Platform platform_;
+    EventLog eventLog_;
+    SharedState state_;
+    Services services_;
+    QWidget* frmCurrent_ = nullptr;
+    std::unique_ptr<frmPopups> popups_;
+    std::unique_ptr<frmMain> main_;
+    std::unique_ptr<FrmGateWay> gateWay_;
+    std::array<std::unique_ptr<EntryEditor>, 2> editors_;
+};
+
+} // namespace tarvik

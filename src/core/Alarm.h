@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+
+namespace tarvik {
+
+class Beeper;
+
+// The three-timer alarm of a monitor: [0] the pause before a burst, [1] one beep a tick and
+// five to a burst, [2] a flash of the tray icon a tick. The web and the gateway monitor each
+// have one; they share the tray icon, which whoever owns it flashes at flashTick.
+class Alarm final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPause = 0;
+    static constexpr int kBeep = 1;
+    static constexpr int kFlash = 2;
+    static constexpr int kBeepsPerBurst = 5;
+
+    // The timers are named namePrefix followed by their index, e.g. "tmrAlert0".
+    Alarm(Beeper& beeper, const QString& namePrefix, QObject* parent = nullptr);
+
+    // The shared Timer handler of the three timers.
+    void onTimer(int index);
+    // A failure asks for the alarm: the pause starts unless it already runs.
+    void request();
+    // A failure that must not schedule a new burst: the pause stops, a burst under way ends.
+    void holdOff();
+    // Stops all three timers; the beep count keeps its value.
+    void silence();
+
+    QTimer& timer(int index) { return timers_[index]; }
+    qint16 beepCount() const { return intBeepCount_; }
+
+Q_SIGNALS:
+    void flashTick();
+
+private:
+    Beeper& beeper_;
+    std::array<QTimer, 3> timers_;
+    qint16 intBeepCount_ = 0;
+};
+
+} // namespace tarvik

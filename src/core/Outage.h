@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+struct Services;
+
+// The fields of a slot that hold its outage, by entry kind: the display name, the time of
+// the last failure and the start of the running outage.
+struct OutageFields {
+    QString name;
+    QString lastFail;
+    QString downSince;
+};
+
+// A failed check of a slot: stores the current time as its last failure, then (for a web
+// server, whose check time is written between the two) its check time, and starts an outage
+// unless one is running. A stored start that is not a date-time is damaged and is replaced
+// as if it were empty. Returns the warning sentence built from what is now stored.
+QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
+                      const QString& checkField = {});
+
+// A slot that answers: its outage, if any, is over.
+void EndOutage(const Services& services, const OutageFields& fields, int slot);
+
+} // namespace tarvik

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/EventLog.h"
+#include "core/SharedState.h"
+#include "core/platform/Beeper.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/HttpFetcher.h"
+#include "core/platform/SettingsStore.h"
+
+namespace tarvik {
+
+// The outside world as monitoring and the windows reach it, and the state they share. The
+// program object owns all of it; everything else is handed these references.
+struct Services {
+    Clock& clock;
+    SettingsStore& store;
+    EventLog& log;
+    Beeper& beeper;
+    HttpFetcher& http;
+    Dialogs& dialogs;
+    SharedState& state;
+};
+
+} // namespace tarvik

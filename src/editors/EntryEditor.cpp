@@ -1,0 +1,92 @@
+#include "editors/EntryEditor.h"
+
+#include "core/EntryKeys.h"
+#include "core/MonSettings.h"
+#include "core/Notices.h"
+#include "ui/EntryLabels.h"
+#include "ui/WindowStyle.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tarvik {
+
+EntryEditor::EntryEditor(Shell& shell, EntryKind kind, const QString& name, double widthTwips,
+                         double heightTwips)
+    : shell_(shell), kind_(kind) {
+    setObjectName(name);
+    setWindowTitle(Shell::title());
+    StyleBorderlessWindow(*this, widthTwips, heightTwips);
+}
+
+void EntryEditor::setFields(QLabel* title, std::array<Field, 3> fields, int nameField) {
+    title_ = title;
+    fields_ = fields;
+    nameField_ = nameField;
+}
+
+void EntryEditor::Load() {
+    if (!services().state.blnEditMode) {
+        return;
+    }
+    const int slot = selectedSlot();
+    title_->setText(QStringLiteral("Edit Server"));
+    for (const Field& field : fields_) {
+        field.box->setText(GetMonSetting(services().store, SlotKey(field.key, slot)));
+        field.box->setCursorPosition(0); // show the start of a long entry
+    }
+}
+
+void EntryEditor::okClicked() {
+    if (services().state.blnEditMode) {
+        edit();
+    } else {
+        add();
+    }
+}
+
+void EntryEditor::cancelClicked() {
+    close();
+}
+
+// An edit writes the slot selected now, with no test of what the fields hold and whatever
+// the grid holds.
+void EntryEditor::edit() {
+    if (allFieldsFilled()) {
+        const int slot = selectedSlot();
+        for (const Field& field : fields_) {
+            SaveMonSetting(services().store, SlotKey(field.key, slot), field.box->text());
+        }
+        Speak(services(), QStringLiteral("Server ") + text(nameField_) + QStringLiteral(" Updated"));
+    }
+    LoadEntryLabels(shell_);
+    close();
+}
+
+bool EntryEditor::allFieldsFilled() const {
+    for (const Field& field : fields_) {
+        if (field.box->text().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString EntryEditor::text(int field) const {
+    return fields_[field].box->text();
+}
+
+void EntryEditor::closeEvent(QCloseEvent* event) {
+    event->accept();
+    shell_.unloadEditor(*this);
+}
+
+void ShowEditor(Shell& shell, EntryKind kind) {
+    EntryEditor& editor = shell.editor(kind);
+    editor.show();
+    editor.raise();
+    editor.activateWindow();
+}
+
+} // namespace tarvik

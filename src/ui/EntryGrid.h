@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/WindowStyle.h"
+
+#include <QColor>
+#include <QString>
+#include <array>
+
+class QLabel;
+class QWidget;
+
+namespace tarvik {
+
+// The eight entry labels of a monitor window, slot n in column n / 2 and row n % 2, black
+// with yellow centred text and hidden until an entry is shown on them. Labels show stored
+// names as plain text.
+class EntryGrid final {
+public:
+    EntryGrid(QWidget& window, const QString& namePrefix, const EntryGridLayout& layout);
+
+    // Captions the label of a slot and makes it visible.
+    void show(int slot, const QString& caption);
+    void paint(int slot, const QColor& background);
+    void paintAll(const QColor& background);
+    // The grid is full when its last label shows.
+    bool full() const;
+
+    QLabel& label(int slot) { return *labels_[slot]; }
+    static constexpr int size() { return kMaxEntriesOnGrid; }
+
+private:
+    static constexpr int kMaxEntriesOnGrid = 8;
+    std::array<QLabel*, kMaxEntriesOnGrid> labels_{};
+};
+
+} // namespace tarvik

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Services.h"
+
+class QWidget;
+
+namespace tarvik {
+
+class EntryEditor;
+class FrmGateWay;
+class PopupMenus;
+class SingleInstance;
+class TrayIcon;
+class frmMain;
+class frmPopups;
+
+enum class EntryKind { Server, Gateway };
+
+// What the windows reach of the program that owns them: the services and shared state, the
+// desktop's tray and menus, and each other. A window is created and loaded the first time it
+// is reached and stays loaded; an editor is unloaded when it closes.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    virtual Services& services() = 0;
+    virtual TrayIcon& tray() = 0;
+    virtual PopupMenus& popupMenus() = 0;
+    virtual SingleInstance& singleInstance() = 0;
+
+    virtual frmMain& mainWindow() = 0;
+    virtual FrmGateWay& gateWayWindow() = 0;
+    virtual bool gateWayLoaded() const = 0;
+    virtual frmPopups& popups() = 0;
+
+    // The editor of an entry kind, created and loaded when reached while it is not open.
+    virtual EntryEditor& editor(EntryKind kind) = 0;
+    virtual bool editorLoaded(EntryKind kind) const = 0;
+    // Called by an editor that closes: it is deleted once its handlers have returned.
+    virtual void unloadEditor(EntryEditor& editor) = 0;
+
+    // The monitor window that a double-click on the tray icon shows.
+    virtual QWidget* frmCurrent() const = 0;
+    virtual void setFrmCurrent(QWidget* window) = 0;
+
+    // The title of the program's message boxes.
+    static QString title() { return QStringLiteral("Tarvik"); }
+};
+
+} // namespace tarvik
