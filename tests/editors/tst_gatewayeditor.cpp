@@ -1,8 +1,9 @@
-#include "core/EntryKeys.h"
 #include "app/Program.h"
+#include "core/EntryKeys.h"
 #include "editors/GatewayEntryChecks.h"
 #include "editors/frmNewgateWay.h"
 #include "gateway/FrmGateWay.h"
+#include "support/Children.h"
 #include "support/FireTimer.h"
 #include "support/TestProgram.h"
 
@@ -29,17 +30,18 @@ void storeGateways(TestProgram& program, int count) {
 frmNewgateWay& openEditor(TestProgram& program, bool editMode) {
     if (editMode) {
         program->state().blnEditMode = true;
-        ShowGatewayEditor(*program);
+        ShowEditor(*program, EntryKind::Gateway);
     } else {
-        QTest::mouseClick(program->gateWayWindow().Image1, Qt::LeftButton);
+        QTest::mouseClick(Label(program->gateWayWindow(), QStringLiteral("Image1")),
+                          Qt::LeftButton);
     }
     return program->gatewayEditor();
 }
 
 void fill(frmNewgateWay& editor, const QString& name, const QString& address, const QString& port) {
-    editor.txtGateWayName->setText(name);
-    editor.txtGateWayIP->setText(address);
-    editor.txtGateWayPort->setText(port);
+    Edit(editor, QStringLiteral("txtGateWayName"))->setText(name);
+    Edit(editor, QStringLiteral("txtGateWayIP"))->setText(address);
+    Edit(editor, QStringLiteral("txtGateWayPort"))->setText(port);
 }
 
 void settleClosedWindows() {
@@ -47,7 +49,7 @@ void settleClosedWindows() {
 }
 
 void clickOk(TestProgram& program) {
-    QTest::mouseClick(program->gatewayEditor().Image1, Qt::LeftButton);
+    QTest::mouseClick(Label(program->gatewayEditor(), QStringLiteral("Image1")), Qt::LeftButton);
     settleClosedWindows();
 }
 
@@ -108,15 +110,16 @@ void TestGatewayEditor::addChecks() {
 void TestGatewayEditor::layout() {
     TestProgram program;
     frmNewgateWay& editor = openEditor(program, false);
-    QCOMPARE(editor.Label4->text(), QStringLiteral("Add New Server"));
-    QCOMPARE(editor.Label2->text(), QStringLiteral("Server Name"));
-    QCOMPARE(editor.Label1->text(), QStringLiteral("Server IP"));
-    QCOMPARE(editor.Label3->text(), QStringLiteral("UDP Port"));
-    QVERIFY(editor.txtGateWayName->text().isEmpty());
+    QCOMPARE(Label(editor, QStringLiteral("Label4"))->text(), QStringLiteral("Add New Server"));
+    QCOMPARE(Label(editor, QStringLiteral("Label2"))->text(), QStringLiteral("Server Name"));
+    QCOMPARE(Label(editor, QStringLiteral("Label1"))->text(), QStringLiteral("Server IP"));
+    QCOMPARE(Label(editor, QStringLiteral("Label3"))->text(), QStringLiteral("UDP Port"));
+    QVERIFY(Edit(editor, QStringLiteral("txtGateWayName"))->text().isEmpty());
     QVERIFY(editor.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(editor.isVisible());
     QVERIFY(!editor.isModal());
-    QVERIFY(editor.Image1->x() > editor.Image2->x()); // OK on the right
+    QVERIFY(Label(editor, QStringLiteral("Image1"))->x() >
+            Label(editor, QStringLiteral("Image2"))->x()); // OK on the right
     QVERIFY(!program->state().blnEditMode);
 }
 
@@ -134,8 +137,8 @@ void TestGatewayEditor::addStoresTheNextSlot() {
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("3"));
     QCOMPARE(program->state().intGateCount, qint16(3));
     FrmGateWay& window = program->gateWayWindow();
-    QVERIFY(!window.lblGateWay[2]->isHidden());
-    QCOMPARE(window.lblGateWay[2]->text(), QStringLiteral("Edge"));
+    QVERIFY(!GatewayLabel(window, 2)->isHidden());
+    QCOMPARE(GatewayLabel(window, 2)->text(), QStringLiteral("Edge"));
     QVERIFY(!program->editorLoaded(EntryKind::Gateway));
     QVERIFY(program.dialogs->shown.isEmpty());
     QCOMPARE(program.sayThis(), QString());
@@ -145,7 +148,7 @@ void TestGatewayEditor::refusedAddClosesSilently() {
     TestProgram program;
     storeGateways(program, 1);
     FrmGateWay& window = program->gateWayWindow();
-    window.tmrStarted_Timer();
+    window.monitor().tmrStarted_Timer();
     fill(openEditor(program, false), QStringLiteral("Edge"), QStringLiteral("10.0.0.9"),
          QStringLiteral("80a"));
 
@@ -155,7 +158,7 @@ void TestGatewayEditor::refusedAddClosesSilently() {
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 1)), QString());
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("1"));
     QCOMPARE(program->state().intGateCount, qint16(1));
-    QVERIFY(window.blnAllowAlarm);
+    QVERIFY(window.monitor().blnAllowAlarm());
     QVERIFY(program.dialogs->shown.isEmpty());
 }
 
@@ -167,7 +170,7 @@ void TestGatewayEditor::eighthGatewayLandsInSlotSeven() {
     clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 7)), QStringLiteral("Last"));
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("8"));
-    QVERIFY(!program->gateWayWindow().lblGateWay[7]->isHidden());
+    QVERIFY(!GatewayLabel(program->gateWayWindow(), 7)->isHidden());
 }
 
 void TestGatewayEditor::fullGridRefusesAndStaysOpen() {
@@ -190,11 +193,11 @@ void TestGatewayEditor::fullGridRefusesAndStaysOpen() {
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 8)), QString());
 
     // Closed with cancel; editing one of eight works as with fewer.
-    QTest::mouseClick(program->gatewayEditor().Image2, Qt::LeftButton);
+    QTest::mouseClick(Label(program->gatewayEditor(), QStringLiteral("Image2")), Qt::LeftButton);
     settleClosedWindows();
     QVERIFY(!program->editorLoaded(EntryKind::Gateway));
     program->state().intGateClicked = 7;
-    openEditor(program, true).txtGateWayName->setText(QStringLiteral("Renamed"));
+    Edit(openEditor(program, true), QStringLiteral("txtGateWayName"))->setText(QStringLiteral("Renamed"));
     clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 7)), QStringLiteral("Renamed"));
 }
@@ -210,30 +213,30 @@ void TestGatewayEditor::addRestartsTheGracePeriod() {
 
     // Within the first grace period.
     add(QStringLiteral("Second"));
-    QVERIFY(window.tmrStarted.isActive());
-    QVERIFY(!window.blnAllowAlarm);
+    QVERIFY(Timer(window, QStringLiteral("tmrStarted")).isActive());
+    QVERIFY(!window.monitor().blnAllowAlarm());
 
     // After it: the alarm waits again until the timer fires.
-    FireTimer(window.tmrStarted);
-    QVERIFY(window.blnAllowAlarm);
-    QVERIFY(!window.tmrStarted.isActive());
+    FireTimer(Timer(window, QStringLiteral("tmrStarted")));
+    QVERIFY(window.monitor().blnAllowAlarm());
+    QVERIFY(!Timer(window, QStringLiteral("tmrStarted")).isActive());
     add(QStringLiteral("Third"));
-    QVERIFY(!window.blnAllowAlarm);
-    QVERIFY(window.tmrStarted.isActive());
-    QCOMPARE(window.tmrStarted.interval(), 65000);
-    FireTimer(window.tmrStarted);
-    QVERIFY(window.blnAllowAlarm);
+    QVERIFY(!window.monitor().blnAllowAlarm());
+    QVERIFY(Timer(window, QStringLiteral("tmrStarted")).isActive());
+    QCOMPARE(Timer(window, QStringLiteral("tmrStarted")).interval(), 65000);
+    FireTimer(Timer(window, QStringLiteral("tmrStarted")));
+    QVERIFY(window.monitor().blnAllowAlarm());
 }
 
 void TestGatewayEditor::editLoadsAndStoresTheSelectedSlot() {
     TestProgram program;
     storeGateways(program, 3);
-    QTest::mouseClick(program->gateWayWindow().lblGateWay[1], Qt::LeftButton);
+    QTest::mouseClick(GatewayLabel(program->gateWayWindow(), 1), Qt::LeftButton);
     frmNewgateWay& editor = openEditor(program, true);
-    QCOMPARE(editor.Label4->text(), QStringLiteral("Edit Server"));
-    QCOMPARE(editor.txtGateWayName->text(), QStringLiteral("G1"));
-    QCOMPARE(editor.txtGateWayIP->text(), QStringLiteral("10.0.0.1"));
-    QCOMPARE(editor.txtGateWayPort->text(), QStringLiteral("7001"));
+    QCOMPARE(Label(editor, QStringLiteral("Label4"))->text(), QStringLiteral("Edit Server"));
+    QCOMPARE(Edit(editor, QStringLiteral("txtGateWayName"))->text(), QStringLiteral("G1"));
+    QCOMPARE(Edit(editor, QStringLiteral("txtGateWayIP"))->text(), QStringLiteral("10.0.0.1"));
+    QCOMPARE(Edit(editor, QStringLiteral("txtGateWayPort"))->text(), QStringLiteral("7001"));
 
     // An edit tests neither the port nor the address.
     fill(editor, QStringLiteral("Core"), QStringLiteral("10"), QStringLiteral("80a"));
@@ -244,7 +247,7 @@ void TestGatewayEditor::editLoadsAndStoresTheSelectedSlot() {
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayPort, 1)), QStringLiteral("80a"));
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("3"));
     QCOMPARE(program.sayThis(), QStringLiteral("Server Core Updated"));
-    QCOMPARE(program->gateWayWindow().lblGateWay[1]->text(), QStringLiteral("Core"));
+    QCOMPARE(GatewayLabel(program->gateWayWindow(), 1)->text(), QStringLiteral("Core"));
     QVERIFY(!program->editorLoaded(EntryKind::Gateway));
 }
 
@@ -254,10 +257,10 @@ void TestGatewayEditor::editFollowsASelectionMadeMeanwhile() {
     TestProgram program;
     storeGateways(program, 3);
     frmNewgateWay& editor = openEditor(program, true);
-    QTest::mouseClick(program->gateWayWindow().lblGateWay[2], Qt::LeftButton);
-    editor.txtGateWayName->setText(QStringLiteral("Moved"));
+    QTest::mouseClick(GatewayLabel(program->gateWayWindow(), 2), Qt::LeftButton);
+    Edit(editor, QStringLiteral("txtGateWayName"))->setText(QStringLiteral("Moved"));
     QCOMPARE(&openEditor(program, true), &editor);
-    QCOMPARE(editor.txtGateWayName->text(), QStringLiteral("Moved"));
+    QCOMPARE(Edit(editor, QStringLiteral("txtGateWayName"))->text(), QStringLiteral("Moved"));
     clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 2)), QStringLiteral("Moved"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 0)), QStringLiteral("G0"));
@@ -268,8 +271,8 @@ void TestGatewayEditor::editWithAnEmptyFieldStoresNothing() {
     TestProgram program;
     storeGateways(program, 1);
     frmNewgateWay& editor = openEditor(program, true);
-    editor.txtGateWayPort->clear();
-    editor.txtGateWayName->setText(QStringLiteral("Changed"));
+    Edit(editor, QStringLiteral("txtGateWayPort"))->clear();
+    Edit(editor, QStringLiteral("txtGateWayName"))->setText(QStringLiteral("Changed"));
     clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 0)), QStringLiteral("G0"));
     QCOMPARE(program.sayThis(), QString());
@@ -281,12 +284,12 @@ void TestGatewayEditor::cancelStoresNothing() {
     storeGateways(program, 1);
     fill(openEditor(program, false), QStringLiteral("Edge"), QStringLiteral("10.0.0.9"),
          QStringLiteral("5"));
-    QTest::mouseClick(program->gatewayEditor().Image2, Qt::LeftButton);
+    QTest::mouseClick(Label(program->gatewayEditor(), QStringLiteral("Image2")), Qt::LeftButton);
     settleClosedWindows();
     QVERIFY(!program->editorLoaded(EntryKind::Gateway));
     QCOMPARE(program.mon(MonKey::NoOfGateWays), QStringLiteral("1"));
     // The next opening starts afresh.
-    QVERIFY(openEditor(program, false).txtGateWayName->text().isEmpty());
+    QVERIFY(Edit(openEditor(program, false), QStringLiteral("txtGateWayName"))->text().isEmpty());
 }
 
 QTEST_MAIN(TestGatewayEditor)

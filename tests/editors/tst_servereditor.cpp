@@ -1,6 +1,7 @@
-#include "core/EntryKeys.h"
 #include "app/Program.h"
+#include "core/EntryKeys.h"
 #include "editors/frmNewServer.h"
+#include "support/Children.h"
 #include "support/TestProgram.h"
 #include "web/frmMain.h"
 
@@ -31,8 +32,8 @@ private Q_SLOTS:
         QCOMPARE(program->mon(SlotKey(ServerField::URL, 7)), QStringLiteral("http://h.lan/"));
         QCOMPARE(program->mon(MonKey::NoOfServers), QStringLiteral("8"));
         QCOMPARE((*program)->state().intServerCount, qint16(8));
-        QVERIFY(!main().lblServer[7]->isHidden());
-        QCOMPARE(main().lblServer[7]->text(), QStringLiteral("H"));
+        QVERIFY(!ServerLabel(main(), 7)->isHidden());
+        QCOMPARE(ServerLabel(main(), 7)->text(), QStringLiteral("H"));
 
         openToAdd();
         type(QString(), QStringLiteral("not an address"), QString());
@@ -73,7 +74,7 @@ private Q_SLOTS:
             QCOMPARE(program->mon(SlotKey(ServerField::MName, 2)), QStringLiteral("Mail"));
             QCOMPARE(program->mon(MonKey::NoOfServers), QStringLiteral("3"));
             QCOMPARE(program->sayThis(), QStringLiteral("Server Mail Added to server list"));
-            QVERIFY(!main().lblServer[2]->isHidden());
+            QVERIFY(!ServerLabel(main(), 2)->isHidden());
         } else {
             QCOMPARE(messages(), QStringList{QStringLiteral("Thats not a valid IP address!!!!")});
             const ShownMessage& shown = program->dialogs->shown.first();
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(program->dialogs->shown.isEmpty());
         QVERIFY(!(*program)->editorLoaded(EntryKind::Server));
         if (!stored) {
-            QCOMPARE(main().lblServer[0]->text(), QStringLiteral("Renamed"));
+            QCOMPARE(ServerLabel(main(), 0)->text(), QStringLiteral("Renamed"));
         }
     }
 
@@ -139,10 +140,11 @@ private Q_SLOTS:
         configure(8);
         openToEdit(5);
         frmNewServer& editor = (*program)->serverEditor();
-        QCOMPARE(editor.Label4->text(), QStringLiteral("Edit Server"));
-        QCOMPARE(editor.txtURL->text(), QStringLiteral("http://web5.lan/"));
-        QCOMPARE(editor.txtIP->text(), QStringLiteral("10.0.0.5"));
-        QCOMPARE(editor.txtMachineName->text(), QStringLiteral("Web5"));
+        QCOMPARE(Label(editor, QStringLiteral("Label4"))->text(), QStringLiteral("Edit Server"));
+        QCOMPARE(Edit(editor, QStringLiteral("txtURL"))->text(),
+                 QStringLiteral("http://web5.lan/"));
+        QCOMPARE(Edit(editor, QStringLiteral("txtIP"))->text(), QStringLiteral("10.0.0.5"));
+        QCOMPARE(Edit(editor, QStringLiteral("txtMachineName"))->text(), QStringLiteral("Web5"));
 
         type(QStringLiteral("http://mail.lan/"), QStringLiteral("mail"), QStringLiteral("Mail"));
         clickOk();
@@ -152,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(program->mon(SlotKey(ServerField::MName, 5)), QStringLiteral("Mail"));
         QCOMPARE(program->mon(MonKey::NoOfServers), QStringLiteral("8"));
         QCOMPARE(program->sayThis(), QStringLiteral("Server Mail Updated"));
-        QCOMPARE(main().lblServer[5]->text(), QStringLiteral("Mail"));
+        QCOMPARE(ServerLabel(main(), 5)->text(), QStringLiteral("Mail"));
     }
 
     // OK reads the selection anew: a server clicked while the dialog stood open is the one
@@ -160,7 +162,7 @@ private Q_SLOTS:
     void editWritesTheSlotSelectedAtOk() {
         configure(3);
         openToEdit(0);
-        QTest::mouseClick(main().lblServer[2], Qt::LeftButton);
+        QTest::mouseClick(ServerLabel(main(), 2), Qt::LeftButton);
         type(QStringLiteral("http://x.lan/"), QStringLiteral("10.9.9.9"), QStringLiteral("X"));
         clickOk();
         QCOMPARE(program->mon(SlotKey(ServerField::MName, 2)), QStringLiteral("X"));
@@ -186,12 +188,12 @@ private Q_SLOTS:
         configure(2);
         openToEdit(1);
         frmNewServer* first = &(*program)->serverEditor();
-        first->txtURL->setText(QStringLiteral("http://typed.lan/"));
+        Edit(*first, QStringLiteral("txtURL"))->setText(QStringLiteral("http://typed.lan/"));
 
         openToAdd();
         QCOMPARE(&(*program)->serverEditor(), first);
-        QCOMPARE(first->Label4->text(), QStringLiteral("Edit Server"));
-        QCOMPARE(first->txtURL->text(), QStringLiteral("http://typed.lan/"));
+        QCOMPARE(Label(*first, QStringLiteral("Label4"))->text(), QStringLiteral("Edit Server"));
+        QCOMPARE(Edit(*first, QStringLiteral("txtURL"))->text(), QStringLiteral("http://typed.lan/"));
 
         clickOk();
         QCOMPARE(program->mon(SlotKey(ServerField::URL, 2)), QStringLiteral("http://typed.lan/"));
@@ -203,8 +205,10 @@ private Q_SLOTS:
     void cancelUnloadsTheDialog() {
         configure(2);
         openToEdit(1);
-        (*program)->serverEditor().txtMachineName->setText(QStringLiteral("Changed"));
-        QTest::mouseClick((*program)->serverEditor().Image2, Qt::LeftButton);
+        Edit((*program)->serverEditor(), QStringLiteral("txtMachineName"))
+            ->setText(QStringLiteral("Changed"));
+        QTest::mouseClick(Label((*program)->serverEditor(), QStringLiteral("Image2")),
+                          Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!(*program)->editorLoaded(EntryKind::Server));
         QCOMPARE(program->mon(SlotKey(ServerField::MName, 1)), QStringLiteral("Web1"));
@@ -212,11 +216,14 @@ private Q_SLOTS:
 
         openToAdd();
         frmNewServer& editor = (*program)->serverEditor();
-        QCOMPARE(editor.Label4->text(), QStringLiteral("Add New Server"));
-        QCOMPARE(editor.Label1->text(), QStringLiteral("Server's URL"));
-        QCOMPARE(editor.Label2->text(), QStringLiteral("Server's IP address"));
-        QCOMPARE(editor.Label3->text(), QStringLiteral("Machine Name"));
-        for (const QLineEdit* field : {editor.txtURL, editor.txtIP, editor.txtMachineName}) {
+        QCOMPARE(Label(editor, QStringLiteral("Label4"))->text(), QStringLiteral("Add New Server"));
+        QCOMPARE(Label(editor, QStringLiteral("Label1"))->text(), QStringLiteral("Server's URL"));
+        QCOMPARE(Label(editor, QStringLiteral("Label2"))->text(),
+                 QStringLiteral("Server's IP address"));
+        QCOMPARE(Label(editor, QStringLiteral("Label3"))->text(), QStringLiteral("Machine Name"));
+        for (const QLineEdit* field :
+             {Edit(editor, QStringLiteral("txtURL")), Edit(editor, QStringLiteral("txtIP")),
+              Edit(editor, QStringLiteral("txtMachineName"))}) {
             QCOMPARE(field->text(), QString());
         }
         QVERIFY(editor.isVisible());
@@ -238,21 +245,22 @@ private:
         }
         QVERIFY(main().Load());
     }
-    void openToAdd() { QTest::mouseClick(main().Image1, Qt::LeftButton); }
+    void openToAdd() { QTest::mouseClick(Label(main(), QStringLiteral("Image1")), Qt::LeftButton); }
     // As the entry menu's edit item opens it, on the slot clicked.
     void openToEdit(int slot) {
-        QTest::mouseClick(main().lblServer[slot], Qt::LeftButton);
+        QTest::mouseClick(ServerLabel(main(), slot), Qt::LeftButton);
         (*program)->state().blnEditMode = true;
-        ShowServerEditor(**program);
+        ShowEditor(**program, EntryKind::Server);
     }
     void type(const QString& url, const QString& address, const QString& name) {
         frmNewServer& editor = (*program)->serverEditor();
-        editor.txtURL->setText(url);
-        editor.txtIP->setText(address);
-        editor.txtMachineName->setText(name);
+        Edit(editor, QStringLiteral("txtURL"))->setText(url);
+        Edit(editor, QStringLiteral("txtIP"))->setText(address);
+        Edit(editor, QStringLiteral("txtMachineName"))->setText(name);
     }
     void clickOk() {
-        QTest::mouseClick((*program)->serverEditor().command1, Qt::LeftButton);
+        QTest::mouseClick(Label((*program)->serverEditor(), QStringLiteral("command1")),
+                          Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QStringList messages() const {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/EntryKeys.h"
 #include "app/Program.h"
+#include "core/EntryKeys.h"
 #include "gateway/FrmGateWay.h"
+#include "support/Children.h"
 #include "support/FireTimer.h"
 #include "support/TestProgram.h"
 
@@ -33,12 +34,28 @@ inline void StoreGateways(TestProgram& program, const QList<GatewaySetting>& gat
 // Loads the gateway window and stops all its timers, so that only the test drives it.
 inline FrmGateWay& QuietGatewayWindow(TestProgram& program) {
     FrmGateWay& window = program->gateWayWindow();
-    for (QTimer* timer : {&window.TmrCheckGateWays, &window.tmrDealWithResponseCodes,
-                          &window.tmrStarted, &window.tmrUpdater, &window.tmrScroll,
-                          &window.tmrAlert2[0], &window.tmrAlert2[1], &window.tmrAlert2[2]}) {
+    for (QTimer* timer : window.findChildren<QTimer*>()) {
         timer->stop();
     }
     return window;
+}
+
+// Sends a round of probes, as the send timer would, and keeps the evaluation the round makes
+// due from running on its own, so that a test sees what the answers ask for. The test's
+// gateways are on loopback.
+inline void SendRound(FrmGateWay& window) {
+    window.monitor().sendCycle().run();
+    window.monitor().tmrDealWithResponseCodes().stop();
+}
+
+// Sends a round of probes but keeps the answered flags as the test set them, then evaluates
+// the round: each round is evaluated once, so every evaluation needs a round of its own.
+inline void EvaluateRound(FrmGateWay& window) {
+    auto& flags = window.monitor().services().state.blnGateAnswered;
+    const auto kept = flags;
+    window.monitor().sendCycle().run();
+    flags = kept;
+    window.monitor().evaluation().run();
 }
 
 // A UDP socket on a loopback address, standing in for a gateway.

@@ -34,23 +34,23 @@ int main(int argc, char* argv[]) {
     FrmGateWay& window = QuietGatewayWindow(program);
     // Every gateway answers but the second, which has been down for 2:05.
     program.clock->advance(-125);
-    window.sendCycle().run();
+    window.monitor().sendCycle().run();
     program->state().blnGateAnswered.fill(true);
     program->state().blnGateAnswered[1] = false;
-    window.evaluation().run();
+    window.monitor().evaluation().run();
     program.clock->advance(125);
-    window.sendCycle().run();
+    window.monitor().sendCycle().run();
     program->state().blnGateAnswered.fill(true);
     program->state().blnGateAnswered[1] = false;
-    window.evaluation().run();
+    window.monitor().evaluation().run();
     program.clock->advance(20);
     window.lblGateWay_Click(1);
     window.tmrUpdater_Timer();
-    window.txtPingThis->setText(QStringLiteral("192.168.20.2"));
+    Edit(window, QStringLiteral("txtPingThis"))->setText(QStringLiteral("192.168.20.2"));
 
     bool ok = SaveWindowShot(window, folder + QStringLiteral("/gateway-window.png"));
     program->state().blnEditMode = true;
-    ShowGatewayEditor(*program);
+    ShowEditor(*program, EntryKind::Gateway);
     ok = SaveWindowShot(program->gatewayEditor(), folder + QStringLiteral("/gateway-editor.png")) &&
          ok;
     if (!ok) {

@@ -42,30 +42,29 @@ private Q_SLOTS:
     void outageStartIsKeptAndRepaired();
     void answeringGatewayRecovers();
     void warningAtEverySeventiethFinding();
-    void silentRoundIsEvaluatedAtTheNextRound();
-    void answeredRoundIsNotEvaluatedTwice();
-    void pendingEvaluationIsLeftToItsTimer();
+    void silentRoundIsEvaluatedAfterTheSameDelay();
+    void eachRoundIsEvaluatedOnce();
     void gatewayAlarmBeepsAndFlashes();
 };
 
 void TestGatewayEvaluation::loadStartsTheGracePeriod() {
     TestProgram program;
     FrmGateWay& window = program->gateWayWindow();
-    QVERIFY(!window.blnAllowAlarm);
-    QVERIFY(window.tmrStarted.isActive());
-    QCOMPARE(window.tmrStarted.interval(), 65000);
-    QVERIFY(window.TmrCheckGateWays.isActive());
-    QCOMPARE(window.TmrCheckGateWays.interval(), 1000);
-    QVERIFY(!window.tmrDealWithResponseCodes.isActive());
+    QVERIFY(!window.monitor().blnAllowAlarm());
+    QVERIFY(Timer(window, QStringLiteral("tmrStarted")).isActive());
+    QCOMPARE(Timer(window, QStringLiteral("tmrStarted")).interval(), 65000);
+    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
+    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 1000);
+    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
 
-    FireTimer(window.tmrStarted);
-    QVERIFY(window.blnAllowAlarm);
-    QVERIFY(!window.tmrStarted.isActive());
+    FireTimer(Timer(window, QStringLiteral("tmrStarted")));
+    QVERIFY(window.monitor().blnAllowAlarm());
+    QVERIFY(!Timer(window, QStringLiteral("tmrStarted")).isActive());
 
     // The first round re-arms the send timer for a minute.
-    FireTimer(window.TmrCheckGateWays);
-    QCOMPARE(window.TmrCheckGateWays.interval(), 60000);
-    QVERIFY(window.TmrCheckGateWays.isActive());
+    FireTimer(Timer(window, QStringLiteral("TmrCheckGateWays")));
+    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 60000);
+    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
 }
 
 void TestGatewayEvaluation::findingsAndTheAlarm_data() {
@@ -97,23 +96,26 @@ void TestGatewayEvaluation::findingsAndTheAlarm() {
     TestProgram program;
     StoreGateways(program, twoGateways());
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.blnAllowAlarm = allowAlarm;
+    if (allowAlarm) {
+        window.monitor().tmrStarted_Timer();
+    }
+    window.monitor().sendCycle().run();
     program->state().blnGateAnswered[0] = answered0;
     program->state().blnGateAnswered[1] = answered1;
     if (alarmWasBeeping) {
-        window.tmrAlert2[1].start();
-        window.tmrAlert2[2].start();
+        Timer(window, QStringLiteral("tmrAlert21")).start();
+        Timer(window, QStringLiteral("tmrAlert22")).start();
     }
-    window.tmrDealWithResponseCodes.start();
+    QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
 
-    FireTimer(window.tmrDealWithResponseCodes);
+    FireTimer(Timer(window, QStringLiteral("tmrDealWithResponseCodes")));
 
-    QVERIFY(!window.tmrDealWithResponseCodes.isActive());
-    QCOMPARE(isRed(window.lblGateWay[0]), !answered0);
-    QCOMPARE(isRed(window.lblGateWay[1]), !answered1);
-    QCOMPARE(window.tmrAlert2[0].isActive(), waiting);
-    QCOMPARE(window.tmrAlert2[1].isActive(), beeping);
-    QCOMPARE(window.tmrAlert2[2].isActive(), beeping);
+    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QCOMPARE(isRed(GatewayLabel(window, 0)), !answered0);
+    QCOMPARE(isRed(GatewayLabel(window, 1)), !answered1);
+    QCOMPARE(Timer(window, QStringLiteral("tmrAlert20")).isActive(), waiting);
+    QCOMPARE(Timer(window, QStringLiteral("tmrAlert21")).isActive(), beeping);
+    QCOMPARE(Timer(window, QStringLiteral("tmrAlert22")).isActive(), beeping);
     // The flags are read, not reset.
     QCOMPARE(program->state().blnGateAnswered[0], answered0);
     QCOMPARE(program->state().blnGateAnswered[1], answered1);
@@ -122,10 +124,10 @@ void TestGatewayEvaluation::findingsAndTheAlarm() {
 void TestGatewayEvaluation::noGatewaysOnlyStopsTheTimer() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.tmrDealWithResponseCodes.start();
-    window.evaluation().run();
-    QVERIFY(!window.tmrDealWithResponseCodes.isActive());
-    QVERIFY(!window.tmrAlert2[0].isActive());
+    Timer(window, QStringLiteral("tmrDealWithResponseCodes")).start();
+    window.monitor().evaluation().run();
+    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(!Timer(window, QStringLiteral("tmrAlert20")).isActive());
     QVERIFY(program.logLines().isEmpty());
 }
 
@@ -136,7 +138,7 @@ void TestGatewayEvaluation::failedGatewayIsRecorded() {
     program->state().blnGateAnswered = {true, false};
     const QString first = DateTimeText(program.clock->now());
 
-    window.evaluation().run();
+    EvaluateRound(window);
 
     QCOMPARE(program.logLines().size(), 1);
     QVERIFY(program.logLines().first().endsWith(QStringLiteral("Service Failed Test Beta")));
@@ -146,11 +148,11 @@ void TestGatewayEvaluation::failedGatewayIsRecorded() {
 
     // Failing again a minute later: a new failure time and log line, the outage start stays.
     program.clock->advance(60);
-    window.evaluation().run();
+    EvaluateRound(window);
     QCOMPARE(failureLines(program), 2);
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateFail, 1)), DateTimeText(program.clock->now()));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 1)), first);
-    QVERIFY(isRed(window.lblGateWay[1]));
+    QVERIFY(isRed(GatewayLabel(window, 1)));
 }
 
 void TestGatewayEvaluation::outageStartIsKeptAndRepaired() {
@@ -161,7 +163,7 @@ void TestGatewayEvaluation::outageStartIsKeptAndRepaired() {
     program.setMon(SlotKey(GatewayField::GateDownSince, 1), QStringLiteral("garbage"));
     FrmGateWay& window = QuietGatewayWindow(program);
 
-    window.evaluation().run();
+    EvaluateRound(window);
 
     QCOMPARE(program.mon(kDownSince0), QStringLiteral("01/03/2026 08:00:00"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 1)),
@@ -172,21 +174,21 @@ void TestGatewayEvaluation::answeringGatewayRecovers() {
     TestProgram program;
     StoreGateways(program, twoGateways());
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.blnAllowAlarm = true;
-    window.evaluation().run();
+    window.monitor().tmrStarted_Timer();
+    EvaluateRound(window);
     const QString failed = program.mon(kFail0);
-    QVERIFY(isRed(window.lblGateWay[0]));
+    QVERIFY(isRed(GatewayLabel(window, 0)));
 
     program.clock->advance(60);
     program->state().blnGateAnswered[0] = true;
-    window.evaluation().run();
+    EvaluateRound(window);
 
-    QVERIFY(!isRed(window.lblGateWay[0]));
-    QCOMPARE(Background(*window.lblGateWay[0]), kLabelBlack);
+    QVERIFY(!isRed(GatewayLabel(window, 0)));
+    QCOMPARE(Background(*GatewayLabel(window, 0)), kLabelBlack);
     QCOMPARE(program.mon(kDownSince0), QString());
     QCOMPARE(program.mon(kFail0), failed);
     // Beta is still down, and the alarm runs until it is reset.
-    QVERIFY(window.tmrAlert2[0].isActive());
+    QVERIFY(Timer(window, QStringLiteral("tmrAlert20")).isActive());
 }
 
 void TestGatewayEvaluation::warningAtEverySeventiethFinding() {
@@ -197,114 +199,121 @@ void TestGatewayEvaluation::warningAtEverySeventiethFinding() {
 
     // Two failed gateways: 34 evaluations make 68 findings, the 35th brings 69 and 70.
     for (int i = 0; i < 34; ++i) {
-        window.evaluation().run();
+        EvaluateRound(window);
         program.clock->advance(60);
     }
     QCOMPARE(program.sayThis(), QString());
     QCOMPARE(failureLines(program), 68);
-    window.evaluation().run();
+    EvaluateRound(window);
     const QString expected =
         WarningSentence(QStringLiteral("Beta"), program.mon(SlotKey(GatewayField::LGateFail, 1)),
                         program.mon(SlotKey(GatewayField::GateDownSince, 1)), program.clock->now());
     QCOMPARE(program.sayThis(), expected);
     QVERIFY(expected.contains(QStringLiteral("Beta")));
-    QCOMPARE(window.evaluation().intSpeakCount, qint16(0));
+    QCOMPARE(window.monitor().evaluation().speakCount(), qint16(0));
 
     // One gateway failing: its warning comes again at the next 70th finding.
     IniSettingsStore speech(program.dir.path() + QStringLiteral("/config"));
     speech.setValue(kApplication, kSpeechSection, kSayThisKey, QString());
     program->state().blnGateAnswered[1] = true;
     for (int i = 0; i < 69; ++i) {
-        window.evaluation().run();
+        EvaluateRound(window);
     }
     QCOMPARE(program.sayThis(), QString());
-    window.evaluation().run();
+    EvaluateRound(window);
     QVERIFY(program.sayThis().contains(QStringLiteral("Alpha")));
 }
 
-// A round that draws no datagram at all is still evaluated: at the next round, before the
-// new probes clear the flags.
-void TestGatewayEvaluation::silentRoundIsEvaluatedAtTheNextRound() {
+// A round that draws no datagram at all is still evaluated, as late as an answered one: its
+// silent gateways are found failed.
+void TestGatewayEvaluation::silentRoundIsEvaluatedAfterTheSameDelay() {
     TestProgram program;
     UdpPeer silent;
     StoreGateways(program,
                   {{QStringLiteral("Quiet"), QStringLiteral("127.0.0.1"), silent.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
 
-    window.sendCycle().run();
+    window.monitor().sendCycle().run();
+    QTimer& evaluation = Timer(window, QStringLiteral("tmrDealWithResponseCodes"));
+    QVERIFY(evaluation.isActive());
+    QCOMPARE(evaluation.interval(), 10000);
     QCOMPARE(failureLines(program), 0);
-    program.clock->advance(60);
-    window.sendCycle().run();
+    FireTimer(evaluation);
 
     QCOMPARE(failureLines(program), 1);
-    QVERIFY(isRed(window.lblGateWay[0]));
+    QVERIFY(!evaluation.isActive());
+    QVERIFY(isRed(GatewayLabel(window, 0)));
     QCOMPARE(program.mon(kFail0), DateTimeText(program.clock->now()));
-    QCOMPARE(program.mon(kDownSince0), DateTimeText(program.clock->now()));
-    QVERIFY(window.tmrAlert2[0].isActive());
-}
+    QVERIFY(Timer(window, QStringLiteral("tmrAlert20")).isActive());
 
-void TestGatewayEvaluation::answeredRoundIsNotEvaluatedTwice() {
-    TestProgram program;
-    UdpPeer gateway;
-    StoreGateways(program,
-                  {{QStringLiteral("Live"), QStringLiteral("127.0.0.1"), gateway.portText()}});
-    FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
-    for (int i = 0; i < 3; ++i) {
-        gateway.send(QByteArrayLiteral("0101"), window.WGate.localPort());
-    }
-    QTRY_VERIFY(window.tmrDealWithResponseCodes.isActive());
-    FireTimer(window.tmrDealWithResponseCodes);
-    QCOMPARE(Background(*window.lblGateWay[0]), kLabelBlack);
-
-    window.sendCycle().run();
-    QCOMPARE(failureLines(program), 0);
-    QCOMPARE(Background(*window.lblGateWay[0]), kLabelBlack);
-}
-
-void TestGatewayEvaluation::pendingEvaluationIsLeftToItsTimer() {
-    TestProgram program;
-    StoreGateways(program, twoGateways());
-    FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
-    window.tmrDealWithResponseCodes.start();
-
-    window.sendCycle().run();
-    QCOMPARE(failureLines(program), 0);
-    QVERIFY(window.tmrDealWithResponseCodes.isActive());
-
-    // With no gateway configured a round waits for nothing.
+    // With no gateway configured a round makes nothing due.
     TestProgram empty;
     FrmGateWay& none = QuietGatewayWindow(empty);
-    none.sendCycle().run();
-    none.sendCycle().run();
-    QVERIFY(empty.logLines().isEmpty());
+    none.monitor().sendCycle().run();
+    QVERIFY(!Timer(none, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+}
+
+// One gateway answers each probe three times, the other is silent: with two gateways the
+// answers reach the threshold only every other round. Every round is still evaluated exactly
+// once, and the silent gateway reported once a round; a late request for a round already
+// evaluated finds nothing more.
+void TestGatewayEvaluation::eachRoundIsEvaluatedOnce() {
+    TestProgram program;
+    UdpPeer live;
+    UdpPeer silent(QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(live.bound() && silent.bound());
+    StoreGateways(program,
+                  {{QStringLiteral("Live"), QStringLiteral("127.0.0.1"), live.portText()},
+                   {QStringLiteral("Silent"), QStringLiteral("127.0.0.2"), silent.portText()}});
+    FrmGateWay& window = QuietGatewayWindow(program);
+    QTimer& evaluation = Timer(window, QStringLiteral("tmrDealWithResponseCodes"));
+
+    for (int round = 1; round <= 4; ++round) {
+        window.monitor().sendCycle().run();
+        QTRY_COMPARE(live.received.size(), round);
+        const quint16 monitor = window.monitor().WGate().localPort();
+        for (const char* answer : {"0101", "0201", "0301"}) {
+            live.send(QByteArray(answer), monitor);
+        }
+        QTRY_VERIFY(program->state().blnGateAnswered[0]);
+        QVERIFY(evaluation.isActive());
+        FireTimer(evaluation);
+        QCOMPARE(failureLines(program), round);
+        QVERIFY(program.logLines().last().endsWith(QStringLiteral("Service Failed Test Silent")));
+
+        live.send(QByteArrayLiteral("0401"), monitor);
+        QTRY_VERIFY(evaluation.isActive());
+        FireTimer(evaluation);
+        QCOMPARE(failureLines(program), round);
+        program.clock->advance(60);
+    }
+    QVERIFY(!isRed(GatewayLabel(window, 0)));
 }
 
 void TestGatewayEvaluation::gatewayAlarmBeepsAndFlashes() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
-    const auto& pictures = program->mainWindow().imgIcon;
-    window.tmrAlert2[0].start();
+    const auto& pictures = program->mainWindow().imgIcon();
+    Timer(window, QStringLiteral("tmrAlert20")).start();
 
-    FireTimer(window.tmrAlert2[0]);
-    QVERIFY(!window.tmrAlert2[0].isActive());
-    QVERIFY(window.tmrAlert2[1].isActive());
-    QVERIFY(window.tmrAlert2[2].isActive());
+    FireTimer(Timer(window, QStringLiteral("tmrAlert20")));
+    QVERIFY(!Timer(window, QStringLiteral("tmrAlert20")).isActive());
+    QVERIFY(Timer(window, QStringLiteral("tmrAlert21")).isActive());
+    QVERIFY(Timer(window, QStringLiteral("tmrAlert22")).isActive());
     for (int beep = 0; beep < 5; ++beep) {
-        FireTimer(window.tmrAlert2[1]);
+        FireTimer(Timer(window, QStringLiteral("tmrAlert21")));
     }
     QCOMPARE(program.beeper->beeps, 5);
-    QCOMPARE(window.intBeepCount, qint16(0));
-    QVERIFY(!window.tmrAlert2[1].isActive());
-    QVERIFY(window.tmrAlert2[0].isActive());
+    QCOMPARE(window.monitor().alarm().beepCount(), qint16(0));
+    QVERIFY(!Timer(window, QStringLiteral("tmrAlert21")).isActive());
+    QVERIFY(Timer(window, QStringLiteral("tmrAlert20")).isActive());
     // The web alarm's beep count is its own.
-    QCOMPARE(program->mainWindow().intBeepCount, qint16(0));
+    QCOMPARE(program->mainWindow().monitor().alarm().beepCount(), qint16(0));
 
     program.tray->setTrayicon(&pictures[0]);
-    FireTimer(window.tmrAlert2[2]);
+    FireTimer(Timer(window, QStringLiteral("tmrAlert22")));
     QCOMPARE(program.tray->trayicon(), &pictures[1]);
-    FireTimer(window.tmrAlert2[2]);
+    FireTimer(Timer(window, QStringLiteral("tmrAlert22")));
     QCOMPARE(program.tray->trayicon(), &pictures[0]);
 }
 

@@ -47,30 +47,29 @@ void TestGatewayPeer::peerKeepsTheGatewayUpUntilItStops() {
                   {{QStringLiteral("Peer"), QStringLiteral("127.0.0.1"), QString::number(port)}});
     FrmGateWay& window = QuietGatewayWindow(program);
 
-    window.sendCycle().run();
-    QTRY_VERIFY(window.tmrDealWithResponseCodes.isActive());
-    QVERIFY(program->state().blnGateAnswered[0]);
-    FireTimer(window.tmrDealWithResponseCodes);
-    QCOMPARE(Background(*window.lblGateWay[0]), kLabelBlack);
+    window.monitor().sendCycle().run();
+    QTRY_VERIFY(program->state().blnGateAnswered[0]);
+    QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    FireTimer(Timer(window, QStringLiteral("tmrDealWithResponseCodes")));
+    QCOMPARE(Background(*GatewayLabel(window, 0)), kLabelBlack);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 0)), QString());
     QVERIFY(program.logLines().isEmpty());
     QTRY_VERIFY(peer.output().contains(QStringLiteral("probe for slot 1 from 127.0.0.1:%1: "
                                                       "answered 3 times")
-                                           .arg(window.WGate.localPort())));
+                                           .arg(window.monitor().WGate().localPort())));
 
     peer.stop();
     program.clock->advance(60);
-    window.sendCycle().run();
+    window.monitor().sendCycle().run();
     QVERIFY(program.logLines().isEmpty());
-    program.clock->advance(60);
-    window.sendCycle().run();
+    FireTimer(Timer(window, QStringLiteral("tmrDealWithResponseCodes")));
 
     const QString now = DateTimeText(program.clock->now());
     QCOMPARE(program.logLines().size(), 1);
     QVERIFY(program.logLines().first().endsWith(QStringLiteral("Service Failed Test Peer")));
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateFail, 0)), now);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 0)), now);
-    QCOMPARE(Background(*window.lblGateWay[0]), kFailedRed);
+    QCOMPARE(Background(*GatewayLabel(window, 0)), kFailedRed);
 }
 
 void TestGatewayPeer::evaluateNowAndAnswerCount() {
@@ -88,11 +87,11 @@ void TestGatewayPeer::evaluateNowAndAnswerCount() {
                             {QStringLiteral("B"), QStringLiteral("127.0.0.1"), port}});
     FrmGateWay& window = QuietGatewayWindow(program);
 
-    window.sendCycle().run();
+    window.monitor().sendCycle().run();
     // One answer and one 04 for each of the two probes: four of the six that would reach
     // the threshold, and the 04 has asked for the evaluation already.
-    QTRY_COMPARE(window.answers().answerCount(), qint16(4));
-    QVERIFY(window.tmrDealWithResponseCodes.isActive());
+    QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(4));
+    QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QVERIFY(program->state().blnGateAnswered[0]);
     QVERIFY(program->state().blnGateAnswered[1]);
     QVERIFY(peer.output().contains(QStringLiteral("answered 1 times, then asked for evaluation")));

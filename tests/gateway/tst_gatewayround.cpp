@@ -41,12 +41,12 @@ void TestGatewayRound::probesEveryGatewayFromOnePort() {
     program.setMon(kProbeSeed2Key, QStringLiteral("31000"));
     FrmGateWay& window = QuietGatewayWindow(program);
     program->state().blnGateAnswered.fill(true);
-    window.TmrCheckGateWays.start();
+    Timer(window, QStringLiteral("TmrCheckGateWays")).start();
 
-    window.sendCycle().run();
+    window.monitor().sendCycle().run();
 
-    QCOMPARE(window.TmrCheckGateWays.interval(), 60000);
-    QVERIFY(window.TmrCheckGateWays.isActive());
+    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 60000);
+    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
     const QString now = DateTimeText(program.clock->now());
     ProbeRandom random;
     for (int slot = 0; slot < 8; ++slot) {
@@ -57,17 +57,17 @@ void TestGatewayRound::probesEveryGatewayFromOnePort() {
         const QByteArray probe = peer.received.first().data();
         QCOMPARE(probe.size(), kProbeDatagramLength);
         QCOMPARE(VerifyProbe(random, probe, ProbeSeeds{-555, 31000}), std::optional<int>(slot));
-        QCOMPARE(peer.received.first().senderPort(), int(window.WGate.localPort()));
+        QCOMPARE(peer.received.first().senderPort(), int(window.monitor().WGate().localPort()));
     }
 }
 
 void TestGatewayRound::roundWithoutGatewaysSendsNothing() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
-    QCOMPARE(window.TmrCheckGateWays.interval(), 60000);
-    QVERIFY(window.TmrCheckGateWays.isActive());
-    QCOMPARE(window.WGate.localPort(), quint16(0));
+    window.monitor().sendCycle().run();
+    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 60000);
+    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
+    QCOMPARE(window.monitor().WGate().localPort(), quint16(0));
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, 0)), QString());
     // The key is only written when there is something to send.
     QCOMPARE(program.mon(kProbeSeed1Key), QString());
@@ -97,16 +97,16 @@ void TestGatewayRound::unusableGatewayIsSkipped() {
     FrmGateWay& window = QuietGatewayWindow(program);
     program->state().blnGateAnswered.fill(true);
 
-    window.sendCycle().run();
+    window.monitor().sendCycle().run();
 
-    QVERIFY(window.TmrCheckGateWays.isActive());
+    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
     QVERIFY(!program->state().blnGateAnswered[0]);
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, 0)), DateTimeText(program.clock->now()));
     QTRY_COMPARE(good.received.size(), 1);
     ProbeRandom random;
     QCOMPARE(VerifyProbe(random, good.received.first().data(), ReadProbeSeeds(program->store())),
              std::optional<int>(1));
-    QVERIFY(window.sendCycle().probedAddress(0).isNull());
+    QVERIFY(window.monitor().sendCycle().probedAddress(0).isNull());
 }
 
 void TestGatewayRound::answersMarkTheirSlotAndReachTheThreshold() {
@@ -116,24 +116,24 @@ void TestGatewayRound::answersMarkTheirSlotAndReachTheThreshold() {
                             {QStringLiteral("B"), QStringLiteral("127.0.0.1"), peer.portText()},
                             {QStringLiteral("C"), QStringLiteral("127.0.0.1"), peer.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
-    const quint16 monitor = window.WGate.localPort();
+    SendRound(window);
+    const quint16 monitor = window.monitor().WGate().localPort();
 
     for (int i = 0; i < 8; ++i) {
         peer.send(AnswerDatagram(1 + i % 3, i % 2), monitor);
     }
-    QTRY_COMPARE(window.answers().answerCount(), qint16(8));
+    QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(8));
     QVERIFY(program->state().blnGateAnswered[0]);
     QVERIFY(program->state().blnGateAnswered[1]);
     QVERIFY(!program->state().blnGateAnswered[2]);
-    QVERIFY(!window.tmrDealWithResponseCodes.isActive());
+    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
 
     // The ninth datagram since the last threshold asks for the evaluation.
     peer.send(AnswerDatagram(1, 2), monitor);
-    QTRY_VERIFY(window.tmrDealWithResponseCodes.isActive());
-    QCOMPARE(window.answers().answerCount(), qint16(0));
+    QTRY_VERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QCOMPARE(window.monitor().answers().answerCount(), qint16(0));
     QVERIFY(program->state().blnGateAnswered[2]);
-    QCOMPARE(window.tmrDealWithResponseCodes.interval(), 10000);
+    QCOMPARE(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).interval(), 10000);
 }
 
 void TestGatewayRound::evaluateNowCodeCountsToo() {
@@ -142,11 +142,11 @@ void TestGatewayRound::evaluateNowCodeCountsToo() {
     StoreGateways(program, {{QStringLiteral("A"), QStringLiteral("127.0.0.1"), peer.portText()},
                             {QStringLiteral("B"), QStringLiteral("127.0.0.1"), peer.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
+    SendRound(window);
 
-    peer.send(QByteArrayLiteral("0401"), window.WGate.localPort());
-    QTRY_VERIFY(window.tmrDealWithResponseCodes.isActive());
-    QCOMPARE(window.answers().answerCount(), qint16(1));
+    peer.send(QByteArrayLiteral("0401"), window.monitor().WGate().localPort());
+    QTRY_VERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QCOMPARE(window.monitor().answers().answerCount(), qint16(1));
     // The code 4 marks no slot, whatever follows it.
     QVERIFY(!program->state().blnGateAnswered[0]);
     QVERIFY(!program->state().blnGateAnswered[1]);
@@ -164,8 +164,8 @@ void TestGatewayRound::answersFromElsewhereAreDropped() {
     StoreGateways(program,
                   {{QStringLiteral("A"), QStringLiteral("127.0.0.1"), gateway.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
-    const quint16 monitor = window.WGate.localPort();
+    SendRound(window);
+    const quint16 monitor = window.monitor().WGate().localPort();
     const QString storeBefore = program.mon(SlotKey(GatewayField::LGateSend, 0));
 
     for (const QByteArray& datagram : {QByteArrayLiteral("0101"), QByteArrayLiteral("04"),
@@ -174,8 +174,8 @@ void TestGatewayRound::answersFromElsewhereAreDropped() {
     }
     // Sent after the stranger's, so handled after them.
     gateway.send(QByteArrayLiteral("0201"), monitor);
-    QTRY_COMPARE(window.answers().answerCount(), qint16(1));
-    QVERIFY(!window.tmrDealWithResponseCodes.isActive());
+    QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(1));
+    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QVERIFY(program->state().blnGateAnswered[0]);
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, 0)), storeBefore);
 }
@@ -190,17 +190,17 @@ void TestGatewayRound::answerMarksOnlyTheSlotOfItsSender() {
     StoreGateways(program, {{QStringLiteral("A"), QStringLiteral("127.0.0.1"), first.portText()},
                             {QStringLiteral("B"), QStringLiteral("127.0.0.2"), second.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
-    const quint16 monitor = window.WGate.localPort();
+    SendRound(window);
+    const quint16 monitor = window.monitor().WGate().localPort();
 
     // Gateway A speaks for B: counted, but B is not marked.
     first.send(QByteArrayLiteral("0102"), monitor);
-    QTRY_COMPARE(window.answers().answerCount(), qint16(1));
+    QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(1));
     QVERIFY(!program->state().blnGateAnswered[1]);
     QVERIFY(!program->state().blnGateAnswered[0]);
 
     second.send(QByteArrayLiteral("0102"), monitor);
-    QTRY_COMPARE(window.answers().answerCount(), qint16(2));
+    QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(2));
     QVERIFY(program->state().blnGateAnswered[1]);
     QVERIFY(!program->state().blnGateAnswered[0]);
 }
@@ -214,17 +214,17 @@ void TestGatewayRound::countAboveThresholdAfterRemoval() {
                             {QStringLiteral("B"), QStringLiteral("127.0.0.1"), peer.portText()},
                             {QStringLiteral("C"), QStringLiteral("127.0.0.1"), peer.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
+    SendRound(window);
     const QHostAddress local(QHostAddress::LocalHost);
     for (int i = 0; i < 5; ++i) {
-        window.answers().DataArrival(QByteArrayLiteral("0101"), local);
+        window.monitor().answers().DataArrival(QByteArrayLiteral("0101"), local);
     }
-    QCOMPARE(window.answers().answerCount(), qint16(5));
+    QCOMPARE(window.monitor().answers().answerCount(), qint16(5));
     program->state().intGateCount = 1;
 
-    window.answers().DataArrival(QByteArrayLiteral("0101"), local);
-    QVERIFY(window.tmrDealWithResponseCodes.isActive());
-    QCOMPARE(window.answers().answerCount(), qint16(0));
+    window.monitor().answers().DataArrival(QByteArrayLiteral("0101"), local);
+    QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QCOMPARE(window.monitor().answers().answerCount(), qint16(0));
 }
 
 void TestGatewayRound::oddDatagramsAreHandled_data() {
@@ -252,15 +252,15 @@ void TestGatewayRound::oddDatagramsAreHandled() {
     StoreGateways(program, {{QStringLiteral("A"), QStringLiteral("127.0.0.1"), peer.portText()},
                             {QStringLiteral("B"), QStringLiteral("127.0.0.1"), peer.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
+    SendRound(window);
 
-    window.answers().DataArrival(datagram, QHostAddress(QHostAddress::LocalHost));
+    window.monitor().answers().DataArrival(datagram, QHostAddress(QHostAddress::LocalHost));
 
-    QCOMPARE(window.answers().answerCount(), qint16(1));
+    QCOMPARE(window.monitor().answers().answerCount(), qint16(1));
     for (int slot = 0; slot < 8; ++slot) {
         QCOMPARE(program->state().blnGateAnswered[slot], slot == markedSlot);
     }
-    QVERIFY(!window.tmrDealWithResponseCodes.isActive());
+    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
 }
 
 void TestGatewayRound::largeDatagramThroughTheSocket() {
@@ -268,12 +268,12 @@ void TestGatewayRound::largeDatagramThroughTheSocket() {
     UdpPeer peer;
     StoreGateways(program, {{QStringLiteral("A"), QStringLiteral("127.0.0.1"), peer.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.sendCycle().run();
+    SendRound(window);
     QByteArray large(65507, 'z');
     large.replace(0, 4, "0101");
-    peer.send(large, window.WGate.localPort());
-    peer.send(QByteArray(), window.WGate.localPort());
-    QTRY_COMPARE(window.answers().answerCount(), qint16(2));
+    peer.send(large, window.monitor().WGate().localPort());
+    peer.send(QByteArray(), window.monitor().WGate().localPort());
+    QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(2));
     QVERIFY(program->state().blnGateAnswered[0]);
 }
 

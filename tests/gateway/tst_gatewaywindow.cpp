@@ -1,7 +1,7 @@
 #include "GatewayTestKit.h"
 #include "core/DateTimeText.h"
-#include "ui/Twips.h"
 #include "editors/frmNewgateWay.h"
+#include "ui/Twips.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
 
@@ -103,18 +103,22 @@ void TestGatewayWindow::controlsSitWhereTheyBelong() {
     FrmGateWay& window = QuietGatewayWindow(program);
     QCOMPARE(window.size(), TwipsRect(0, 0, 9285, 6195).size());
     QCOMPARE(Background(window), kWindowColour);
-    QCOMPARE(window.lblMName->geometry(), TwipsRect(120, 3120, 3855, 495));
-    QCOMPARE(window.lblIP->geometry(), TwipsRect(1320, 3600, 2655, 255));
-    QCOMPARE(window.Label11->geometry(), TwipsRect(120, 5040, 1215, 255));
-    QCOMPARE(window.lblNextCheck->geometry(), TwipsRect(1320, 5040, 2655, 255));
-    QCOMPARE(window.Label5->geometry(), TwipsRect(6840, 3720, 2295, 735));
-    QCOMPARE(window.txtPingThis->geometry(), TwipsRect(5880, 5280, 1575, 285));
-    QCOMPARE(window.Image1->geometry(), TwipsRect(4560, 5160, 480, 480));
-    QCOMPARE(window.Image4->geometry(), TwipsRect(8400, 5160, 480, 480));
-    QCOMPARE(window.lblGateWay[4]->geometry(), TwipsRect(4680, 1200, 2175, 735));
-    QCOMPARE(window.lblGateWay[7]->geometry(), TwipsRect(7080, 2040, 2055, 735));
-    QCOMPARE(Background(*window.lblIP), kLabelBlack);
-    QCOMPARE(window.lblIP->palette().color(QPalette::WindowText), kLabelYellow);
+    QCOMPARE(Label(window, QStringLiteral("lblMName"))->geometry(),
+             TwipsRect(120, 3120, 3855, 495));
+    QCOMPARE(Label(window, QStringLiteral("lblIP"))->geometry(), TwipsRect(1320, 3600, 2655, 255));
+    QCOMPARE(Label(window, QStringLiteral("Label11"))->geometry(), TwipsRect(120, 5040, 1215, 255));
+    QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->geometry(),
+             TwipsRect(1320, 5040, 2655, 255));
+    QCOMPARE(Label(window, QStringLiteral("Label5"))->geometry(), TwipsRect(6840, 3720, 2295, 735));
+    QCOMPARE(Edit(window, QStringLiteral("txtPingThis"))->geometry(),
+             TwipsRect(5880, 5280, 1575, 285));
+    QCOMPARE(Label(window, QStringLiteral("Image1"))->geometry(), TwipsRect(4560, 5160, 480, 480));
+    QCOMPARE(Label(window, QStringLiteral("Image4"))->geometry(), TwipsRect(8400, 5160, 480, 480));
+    QCOMPARE(GatewayLabel(window, 4)->geometry(), TwipsRect(4680, 1200, 2175, 735));
+    QCOMPARE(GatewayLabel(window, 7)->geometry(), TwipsRect(7080, 2040, 2055, 735));
+    QCOMPARE(Background(*Label(window, QStringLiteral("lblIP"))), kLabelBlack);
+    QCOMPARE(Label(window, QStringLiteral("lblIP"))->palette().color(QPalette::WindowText),
+             kLabelYellow);
 }
 
 void TestGatewayWindow::clickingALabelSelectsItsGateway() {
@@ -124,22 +128,24 @@ void TestGatewayWindow::clickingALabelSelectsItsGateway() {
     program.setMon(SlotKey(GatewayField::LGateFail, 1), QStringLiteral("14/03/2026 09:58:00"));
     program.setMon(SlotKey(GatewayField::GateDownSince, 1), QStringLiteral("14/03/2026 09:57:55"));
     FrmGateWay& window = QuietGatewayWindow(program);
-    QVERIFY(!window.lblGateWay[1]->isHidden());
+    QVERIFY(!GatewayLabel(window, 1)->isHidden());
 
-    QTest::mouseClick(window.lblGateWay[1], Qt::LeftButton);
+    QTest::mouseClick(GatewayLabel(window, 1), Qt::LeftButton);
 
     QCOMPARE(program->state().intGateClicked, qint16(1));
-    QCOMPARE(window.lblMName->text(), QStringLiteral("Beta"));
-    QCOMPARE(window.lblIP->text(), QStringLiteral("10.0.0.2"));
-    QCOMPARE(window.lblChecked->text(), QStringLiteral("14/03/2026 09:59:00"));
-    QCOMPARE(window.lblLastFail->text(), QStringLiteral("14/03/2026 09:58:00"));
-    QCOMPARE(window.lblDownTime->text(), QStringLiteral("2:5"));
+    QCOMPARE(Label(window, QStringLiteral("lblMName"))->text(), QStringLiteral("Beta"));
+    QCOMPARE(Label(window, QStringLiteral("lblIP"))->text(), QStringLiteral("10.0.0.2"));
+    QCOMPARE(Label(window, QStringLiteral("lblChecked"))->text(),
+             QStringLiteral("14/03/2026 09:59:00"));
+    QCOMPARE(Label(window, QStringLiteral("lblLastFail"))->text(),
+             QStringLiteral("14/03/2026 09:58:00"));
+    QCOMPARE(Label(window, QStringLiteral("lblDownTime"))->text(), QStringLiteral("2:5"));
 
     // Another button selects nothing.
-    QTest::mouseClick(window.lblGateWay[2], Qt::RightButton);
+    QTest::mouseClick(GatewayLabel(window, 2), Qt::RightButton);
     QCOMPARE(program->state().intGateClicked, qint16(1));
-    QTest::mouseClick(window.lblGateWay[0], Qt::LeftButton);
-    QCOMPARE(window.lblDownTime->text(), QStringLiteral("None"));
+    QTest::mouseClick(GatewayLabel(window, 0), Qt::LeftButton);
+    QCOMPARE(Label(window, QStringLiteral("lblDownTime"))->text(), QStringLiteral("None"));
     QCOMPARE(program->state().intGateClicked, qint16(0));
 }
 
@@ -148,9 +154,9 @@ void TestGatewayWindow::refreshBeforeAnyClick() {
     FrmGateWay& window = QuietGatewayWindow(program);
     program.clock->set(QDateTime(QDate(2026, 3, 14), QTime(17, 5, 9)));
     window.tmrUpdater_Timer();
-    QCOMPARE(window.lblDownTime->text(), QStringLiteral("None"));
-    QCOMPARE(window.lblCurrentTime->text(), QStringLiteral("17:05:09"));
-    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
+    QCOMPARE(Label(window, QStringLiteral("lblDownTime"))->text(), QStringLiteral("None"));
+    QCOMPARE(Label(window, QStringLiteral("lblCurrentTime"))->text(), QStringLiteral("17:05:09"));
+    QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->text(), QStringLiteral("Unknown"));
 }
 
 void TestGatewayWindow::nextScanCountsDownAfterAProbe() {
@@ -160,19 +166,19 @@ void TestGatewayWindow::nextScanCountsDownAfterAProbe() {
                             {QStringLiteral("B"), QStringLiteral("127.0.0.1"), peer.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
     program->state().intGateClicked = 1;
-    window.sendCycle().run();
+    window.monitor().sendCycle().run();
 
-    FireTimer(window.tmrUpdater);
-    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("60"));
+    FireTimer(Timer(window, QStringLiteral("tmrUpdater")));
+    QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->text(), QStringLiteral("60"));
     program.clock->advance(1);
-    FireTimer(window.tmrUpdater);
-    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("59"));
+    FireTimer(Timer(window, QStringLiteral("tmrUpdater")));
+    QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->text(), QStringLiteral("59"));
     program.clock->advance(59);
-    FireTimer(window.tmrUpdater);
-    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("0"));
+    FireTimer(Timer(window, QStringLiteral("tmrUpdater")));
+    QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->text(), QStringLiteral("0"));
     program.clock->advance(1);
-    FireTimer(window.tmrUpdater);
-    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
+    FireTimer(Timer(window, QStringLiteral("tmrUpdater")));
+    QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->text(), QStringLiteral("Unknown"));
 }
 
 void TestGatewayWindow::firstSecondAfterLoad() {
@@ -181,9 +187,9 @@ void TestGatewayWindow::firstSecondAfterLoad() {
     // A probe of an earlier run, five seconds before this load.
     program.setMon(SlotKey(GatewayField::LGateSend, 0), QStringLiteral("14/03/2026 09:59:55"));
     FrmGateWay& window = QuietGatewayWindow(program);
-    QCOMPARE(window.TmrCheckGateWays.interval(), 1000);
+    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 1000);
     window.tmrUpdater_Timer();
-    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("Unknown"));
+    QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->text(), QStringLiteral("Unknown"));
 }
 
 // A damaged outage start shows as an unknown down time; the rest of the panel goes on.
@@ -193,16 +199,16 @@ void TestGatewayWindow::damagedOutageStartShowsUnknown() {
     program.setMon(SlotKey(GatewayField::GateDownSince, 0), QStringLiteral("damaged"));
     program.setMon(SlotKey(GatewayField::LGateSend, 0), DateTimeText(program.clock->now()));
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.TmrCheckGateWays.setInterval(60000);
+    Timer(window, QStringLiteral("TmrCheckGateWays")).setInterval(60000);
 
     window.tmrUpdater_Timer();
-    QCOMPARE(window.lblDownTime->text(), QStringLiteral("Unknown"));
-    QCOMPARE(window.lblCurrentTime->text(), QStringLiteral("10:00:00"));
-    QCOMPARE(window.lblNextCheck->text(), QStringLiteral("60"));
+    QCOMPARE(Label(window, QStringLiteral("lblDownTime"))->text(), QStringLiteral("Unknown"));
+    QCOMPARE(Label(window, QStringLiteral("lblCurrentTime"))->text(), QStringLiteral("10:00:00"));
+    QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->text(), QStringLiteral("60"));
 
-    QTest::mouseClick(window.lblGateWay[1], Qt::LeftButton);
-    QTest::mouseClick(window.lblGateWay[0], Qt::LeftButton);
-    QCOMPARE(window.lblDownTime->text(), QStringLiteral("Unknown"));
+    QTest::mouseClick(GatewayLabel(window, 1), Qt::LeftButton);
+    QTest::mouseClick(GatewayLabel(window, 0), Qt::LeftButton);
+    QCOMPARE(Label(window, QStringLiteral("lblDownTime"))->text(), QStringLiteral("Unknown"));
 }
 
 void TestGatewayWindow::addNewServerOpensOneEditor() {
@@ -210,17 +216,19 @@ void TestGatewayWindow::addNewServerOpensOneEditor() {
     FrmGateWay& window = QuietGatewayWindow(program);
     program->state().blnEditMode = true;
 
-    QTest::mouseClick(window.Image1, Qt::LeftButton);
+    QTest::mouseClick(Label(window, QStringLiteral("Image1")), Qt::LeftButton);
     QVERIFY(!program->state().blnEditMode);
     QList<frmNewgateWay*> open = openEditors();
     QCOMPARE(open.size(), 1);
-    QCOMPARE(open.first()->Label4->text(), QStringLiteral("Add New Server"));
-    open.first()->txtGateWayName->setText(QStringLiteral("typed"));
+    QCOMPARE(Label(*open.first(), QStringLiteral("Label4"))->text(),
+             QStringLiteral("Add New Server"));
+    Edit(*open.first(), QStringLiteral("txtGateWayName"))->setText(QStringLiteral("typed"));
 
     // A second opening raises the same dialog and leaves what was typed.
-    QTest::mouseClick(window.Image1, Qt::LeftButton);
+    QTest::mouseClick(Label(window, QStringLiteral("Image1")), Qt::LeftButton);
     QCOMPARE(openEditors(), open);
-    QCOMPARE(open.first()->txtGateWayName->text(), QStringLiteral("typed"));
+    QCOMPARE(Edit(*open.first(), QStringLiteral("txtGateWayName"))->text(),
+             QStringLiteral("typed"));
 }
 
 void TestGatewayWindow::resetAlarmsSilencesBothAlarms() {
@@ -228,27 +236,25 @@ void TestGatewayWindow::resetAlarmsSilencesBothAlarms() {
     StoreGateways(program, threeGateways());
     FrmGateWay& window = QuietGatewayWindow(program);
     frmMain& main = program->mainWindow();
-    window.evaluation().run();
-    QCOMPARE(Background(*window.lblGateWay[2]), kFailedRed);
-    SetBackground(*main.lblServer[0], kFailedRed);
-    main.tmrAlert[1].start();
-    window.tmrAlert2[2].start();
-    program.tray->setTrayicon(&main.imgIcon[1]);
+    EvaluateRound(window);
+    QCOMPARE(Background(*GatewayLabel(window, 2)), kFailedRed);
+    SetBackground(*ServerLabel(main, 0), kFailedRed);
+    Timer(main, QStringLiteral("tmrAlert1")).start();
+    Timer(window, QStringLiteral("tmrAlert22")).start();
+    program.tray->setTrayicon(&main.imgIcon()[1]);
     const QString downSince = program.mon(SlotKey(GatewayField::GateDownSince, 2));
 
-    QTest::mouseClick(window.Image2, Qt::LeftButton);
+    QTest::mouseClick(Label(window, QStringLiteral("Image2")), Qt::LeftButton);
 
-    for (const QTimer& timer : window.tmrAlert2) {
-        QVERIFY(!timer.isActive());
+    for (int index = 0; index < 3; ++index) {
+        QVERIFY(!window.monitor().alarm().timer(index).isActive());
+        QVERIFY(!main.monitor().alarm().timer(index).isActive());
     }
-    for (const QTimer& timer : main.tmrAlert) {
-        QVERIFY(!timer.isActive());
+    for (int slot = 0; slot < 8; ++slot) {
+        QCOMPARE(Background(*GatewayLabel(window, slot)), kLabelBlack);
     }
-    for (QLabel* label : window.lblGateWay) {
-        QCOMPARE(Background(*label), kLabelBlack);
-    }
-    QCOMPARE(Background(*main.lblServer[0]), kLabelBlack);
-    QCOMPARE(program.tray->trayicon(), &main.imgIcon[0]);
+    QCOMPARE(Background(*ServerLabel(main, 0)), kLabelBlack);
+    QCOMPARE(program.tray->trayicon(), &main.imgIcon()[0]);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 2)), downSince);
 }
 
@@ -256,11 +262,13 @@ void TestGatewayWindow::hideKeepsTheMachineryRunning() {
     TestProgram program;
     FrmGateWay& window = program->gateWayWindow();
     window.show();
-    QTest::mouseClick(window.Image4, Qt::LeftButton);
+    QTest::mouseClick(Label(window, QStringLiteral("Image4")), Qt::LeftButton);
     QVERIFY(window.isHidden());
-    QVERIFY(window.TmrCheckGateWays.isActive());
-    QVERIFY(window.tmrUpdater.isActive());
+    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
+    QVERIFY(Timer(window, QStringLiteral("tmrStarted")).isActive());
     QVERIFY(program->gateWayLoaded());
+    // Only the status panel, which nobody sees now, rests.
+    QVERIFY(!Timer(window, QStringLiteral("tmrUpdater")).isActive());
 }
 
 QTEST_MAIN(TestGatewayWindow)

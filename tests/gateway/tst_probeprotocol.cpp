@@ -1,5 +1,6 @@
 #include "core/platform/IniSettingsStore.h"
 #include "core/probe/GatewayAddress.h"
+#include "core/probe/HostLookup.h"
 #include "core/probe/ProbeProtocol.h"
 #include "core/probe/ProbeRandom.h"
 #include "core/probe/ProbeSeeds.h"
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void ports();
     void addresses_data();
     void addresses();
+    void lookupAnswersLater();
 };
 
 void TestProbeProtocol::probeTextNamesTheSlot_data() {
@@ -162,23 +164,43 @@ void TestProbeProtocol::ports() {
 
 void TestProbeProtocol::addresses_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("address");
-    QTest::newRow("dotted") << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.1");
-    QTest::newRow("blanks") << QStringLiteral(" 127.0.0.2 ") << QStringLiteral("127.0.0.2");
-    QTest::newRow("IPv6") << QStringLiteral("::1") << QStringLiteral("::1");
-    QTest::newRow("hosts file name") << QStringLiteral("localhost") << QStringLiteral("127.0.0.1");
-    // None of these is looked up: they cannot name a host.
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("octet too large") << QStringLiteral("300.1.2.3") << QString();
-    QTest::newRow("spaces inside") << QStringLiteral("not an address!") << QString();
-    QTest::newRow("three parts") << QStringLiteral("10.0.0.") << QString();
+    QTest::addColumn<QString>("literal"); // empty when the text is no address
+    QTest::addColumn<bool>("lookedUp");   // whether it is worth looking up as a name
+    QTest::newRow("dotted") << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.1") << false;
+    QTest::newRow("blanks") << QStringLiteral(" 127.0.0.2 ") << QStringLiteral("127.0.0.2")
+                            << false;
+    QTest::newRow("IPv6") << QStringLiteral("::1") << QStringLiteral("::1") << false;
+    QTest::newRow("host name") << QStringLiteral("gate-1.lan") << QString() << true;
+    QTest::newRow("empty") << QString() << QString() << false;
+    QTest::newRow("octet too large") << QStringLiteral("300.1.2.3") << QString() << false;
+    QTest::newRow("spaces inside") << QStringLiteral("not an address!") << QString() << false;
+    QTest::newRow("three parts") << QStringLiteral("10.0.0.") << QString() << false;
 }
 
 void TestProbeProtocol::addresses() {
     QFETCH(QString, text);
-    QFETCH(QString, address);
-    const auto resolved = ResolveGatewayAddress(text);
-    QCOMPARE(resolved ? resolved->toString() : QString(), address);
+    QFETCH(QString, literal);
+    QFETCH(bool, lookedUp);
+    const auto address = LiteralAddress(text);
+    QCOMPARE(address ? address->toString() : QString(), literal);
+    QCOMPARE(CouldBeHostName(text.trimmed()), lookedUp);
+}
+
+// A name is looked up on Qt's lookup threads; the answer comes back later, once.
+void TestProbeProtocol::lookupAnswersLater() {
+    HostLookup lookup;
+    int answers = 0;
+    std::optional<QHostAddress> found;
+    lookup.lookup(QStringLiteral("localhost"), [&](std::optional<QHostAddress> address) {
+        ++answers;
+        found = address;
+    });
+    QCOMPARE(answers, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 20000);
+    QVERIFY(found);
+    QVERIFY(found->isLoopback());
+    QTest::qWait(50);
+    QCOMPARE(answers, 1);
 }
 
 QTEST_GUILESS_MAIN(TestProbeProtocol)

@@ -4,8 +4,8 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
-#include "ui/platform/PopupMenus.h"
 #include "core/platform/SingleInstance.h"
+#include "ui/platform/PopupMenus.h"
 #include "ui/platform/TrayIcon.h"
 
 #include <QAction>

@@ -2,10 +2,11 @@
 // saves what the screen shows of them, with the tray's two pictures at the sizes trays use,
 // for the pictures in docs/. Run it under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/main_window_shot docs
+#include "app/Program.h"
 #include "core/DateTimeText.h"
 #include "core/EntryKeys.h"
-#include "app/Program.h"
 #include "editors/frmNewServer.h"
+#include "support/Children.h"
 #include "support/TestProgram.h"
 #include "support/WindowShot.h"
 #include "web/frmMain.h"
@@ -31,7 +32,7 @@ bool saveTrayPictures(const frmMain& window, const QString& path) {
     QPainter painter(&sheet);
     int left = 8;
     for (const int size : {16, 22}) {
-        for (const QIcon& picture : window.imgIcon) {
+        for (const QIcon& picture : window.imgIcon()) {
             painter.drawPixmap(left, 8, picture.pixmap(size, size));
             left += size + 8;
         }
@@ -67,19 +68,19 @@ int main(int argc, char* argv[]) {
     frmMain& window = program->mainWindow();
     window.Load();
     program.clock->advance(-125);
-    window.webCheck().run();
+    window.monitor().tmrMon_Timer();
     program.clock->advance(125);
-    window.webCheck().run();
+    window.monitor().tmrMon_Timer();
     program.clock->advance(20);
     window.lblServer_Click(1);
     window.tmrUpdater_Timer();
-    window.txtPingThis->setText(QStringLiteral("192.168.10.12"));
+    Edit(window, QStringLiteral("txtPingThis"))->setText(QStringLiteral("192.168.10.12"));
 
     bool ok = SaveWindowShot(window, folder + QStringLiteral("/main-window.png"));
     ok = saveTrayPictures(window, folder + QStringLiteral("/tray-pictures.png")) && ok;
 
     program->state().blnEditMode = true;
-    ShowServerEditor(*program);
+    ShowEditor(*program, EntryKind::Server);
     ok = SaveWindowShot(program->serverEditor(), folder + QStringLiteral("/server-editor.png")) &&
          ok;
     if (!ok) {

@@ -1,4 +1,5 @@
 #include "app/Program.h"
+#include "support/Children.h"
 #include "support/TestProgram.h"
 #include "web/frmMain.h"
 
@@ -64,23 +65,34 @@ private Q_SLOTS:
     void controlsInPlace() {
         const QRect window = main().rect();
         for (const QWidget* control : main().findChildren<QWidget*>()) {
-            if (control != main().lblScroll && !control->objectName().isEmpty()) {
+            if (control != Label(main(), QStringLiteral("lblScroll")) &&
+                !control->objectName().isEmpty()) {
                 QVERIFY2(window.contains(control->geometry()), qPrintable(control->objectName()));
             }
         }
         for (const QLabel* value :
-             {main().lblMName, main().lblIP, main().lblURL, main().lblLastCheck, main().lblFailed,
-              main().lblDT, main().lblCurrentTime, main().lblNextcheck, main().lblPingStatus,
-              main().lblPStats2}) {
+             {Label(main(), QStringLiteral("lblMName")), Label(main(), QStringLiteral("lblIP")),
+              Label(main(), QStringLiteral("lblURL")),
+              Label(main(), QStringLiteral("lblLastCheck")),
+              Label(main(), QStringLiteral("lblFailed")), Label(main(), QStringLiteral("lblDT")),
+              Label(main(), QStringLiteral("lblCurrentTime")),
+              Label(main(), QStringLiteral("lblNextcheck")),
+              Label(main(), QStringLiteral("lblPingStatus")),
+              Label(main(), QStringLiteral("lblPStats2"))}) {
             QCOMPARE(value->text(), QString());
         }
-        for (const QLabel* button : {main().Image1, main().Image2, main().Image3, main().Image4}) {
-            QCOMPARE(button->size(), main().Image1->size());
+        for (const QLabel* button :
+             {Label(main(), QStringLiteral("Image1")), Label(main(), QStringLiteral("Image2")),
+              Label(main(), QStringLiteral("Image3")), Label(main(), QStringLiteral("Image4"))}) {
+            QCOMPARE(button->size(), Label(main(), QStringLiteral("Image1"))->size());
             QVERIFY(!button->pixmap().isNull());
         }
-        QCOMPARE(main().txtPingThis->objectName(), QStringLiteral("txtPingThis"));
-        QVERIFY(main().txtPingThis->geometry().left() > main().Image2->geometry().right());
-        QVERIFY(main().txtPingThis->geometry().right() < main().Image3->geometry().left());
+        QCOMPARE(Edit(main(), QStringLiteral("txtPingThis"))->objectName(),
+                 QStringLiteral("txtPingThis"));
+        QVERIFY(Edit(main(), QStringLiteral("txtPingThis"))->geometry().left() >
+                Label(main(), QStringLiteral("Image2"))->geometry().right());
+        QVERIFY(Edit(main(), QStringLiteral("txtPingThis"))->geometry().right() <
+                Label(main(), QStringLiteral("Image3"))->geometry().left());
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 #include "gateway/FrmGateWay.h"
+#include "support/Children.h"
 #include "support/TestProgram.h"
 #include "ui/frmPopups.h"
 #include "web/frmMain.h"
@@ -45,7 +46,7 @@ private Q_SLOTS:
         QFETCH(bool, mainShown);
         QFETCH(bool, gatewayShown);
         if (gatewayCurrent) {
-            (*program)->frmCurrent() = &(*program)->gateWayWindow();
+            (*program)->setFrmCurrent(&(*program)->gateWayWindow());
         }
         Q_EMIT program->tray->MouseDblClick(button);
         QCOMPARE(main().isVisible(), mainShown);
@@ -68,18 +69,18 @@ private Q_SLOTS:
         Q_EMIT program->tray->MouseDblClick(1);
         QVERIFY(main().isVisible());
 
-        QTest::mouseClick(main().Image4, Qt::LeftButton);
+        QTest::mouseClick(Label(main(), QStringLiteral("Image4")), Qt::LeftButton);
         QVERIFY(main().isVisible());
-        QVERIFY(main().tmrHide.isActive());
-        QCOMPARE(main().tmrHide.interval(), 2);
+        QVERIFY(Timer(main(), QStringLiteral("tmrHide")).isActive());
+        QCOMPARE(Timer(main(), QStringLiteral("tmrHide")).interval(), 2);
 
         main().tmrHide_Timer();
         QVERIFY(!main().isVisible());
-        QVERIFY(!main().tmrHide.isActive());
+        QVERIFY(!Timer(main(), QStringLiteral("tmrHide")).isActive());
 
         Q_EMIT program->tray->MouseDblClick(1);
         QVERIFY(main().isVisible());
-        QVERIFY(!main().tmrHide.isActive());
+        QVERIFY(!Timer(main(), QStringLiteral("tmrHide")).isActive());
     }
 
 private:

@@ -1,6 +1,7 @@
+#include "app/Program.h"
 #include "core/DateTimeText.h"
 #include "core/EntryKeys.h"
-#include "app/Program.h"
+#include "support/Children.h"
 #include "support/TestProgram.h"
 #include "web/frmMain.h"
 
@@ -75,31 +76,32 @@ private Q_SLOTS:
         program->setMon(SlotKey(ServerField::Lcheck, 2), lastChecked);
         program->setMon(SlotKey(ServerField::DownSince, 2), downSince);
 
-        QTest::mouseClick(main().lblServer[2], Qt::LeftButton);
+        QTest::mouseClick(ServerLabel(main(), 2), Qt::LeftButton);
 
-        QCOMPARE(main().intServClicked, qint16(2));
-        QCOMPARE(main().lblMName->text(), QStringLiteral("Web2"));
-        QCOMPARE(main().lblIP->text(), QStringLiteral("10.0.0.2"));
-        QCOMPARE(main().lblURL->text(), QStringLiteral("http://web2.lan/"));
-        QCOMPARE(main().lblLastCheck->text(), lastChecked);
-        QCOMPARE(main().lblFailed->text(), lastFailed);
-        QCOMPARE(main().lblDT->text(), downTime);
+        QCOMPARE(main().intServClicked(), qint16(2));
+        QCOMPARE(Label(main(), QStringLiteral("lblMName"))->text(), QStringLiteral("Web2"));
+        QCOMPARE(Label(main(), QStringLiteral("lblIP"))->text(), QStringLiteral("10.0.0.2"));
+        QCOMPARE(Label(main(), QStringLiteral("lblURL"))->text(),
+                 QStringLiteral("http://web2.lan/"));
+        QCOMPARE(Label(main(), QStringLiteral("lblLastCheck"))->text(), lastChecked);
+        QCOMPARE(Label(main(), QStringLiteral("lblFailed"))->text(), lastFailed);
+        QCOMPARE(Label(main(), QStringLiteral("lblDT"))->text(), downTime);
     }
 
     // The right button belongs to the entry menu: it does not fill the panel here.
     void onlyTheLeftButtonClicks() {
-        QTest::mouseClick(main().lblServer[1], Qt::RightButton);
-        QTest::mouseClick(main().lblServer[1], Qt::MiddleButton);
-        QCOMPARE(main().intServClicked, qint16(0));
-        QCOMPARE(main().lblMName->text(), QString());
+        QTest::mouseClick(ServerLabel(main(), 1), Qt::RightButton);
+        QTest::mouseClick(ServerLabel(main(), 1), Qt::MiddleButton);
+        QCOMPARE(main().intServClicked(), qint16(0));
+        QCOMPARE(Label(main(), QStringLiteral("lblMName"))->text(), QString());
     }
 
     // The first rows keep what the click wrote; later checks do not reach them.
     void clickedRowsDoNotFollowLaterChecks() {
-        QTest::mouseClick(main().lblServer[1], Qt::LeftButton);
+        QTest::mouseClick(ServerLabel(main(), 1), Qt::LeftButton);
         program->setMon(SlotKey(ServerField::LFail, 1), QStringLiteral("14/03/2026 09:05:07"));
         main().tmrUpdater_Timer();
-        QCOMPARE(main().lblFailed->text(), QString());
+        QCOMPARE(Label(main(), QStringLiteral("lblFailed"))->text(), QString());
     }
 
     // Seconds to the next check, counted from the stored last check and the 50-second cycle.
@@ -120,9 +122,9 @@ private Q_SLOTS:
         QFETCH(QString, lastCheck);
         QFETCH(QString, nextScan);
         program->setMon(SlotKey(ServerField::Lcheck, 1), lastCheck);
-        QTest::mouseClick(main().lblServer[1], Qt::LeftButton);
+        QTest::mouseClick(ServerLabel(main(), 1), Qt::LeftButton);
         main().tmrUpdater_Timer();
-        QCOMPARE(main().lblNextcheck->text(), nextScan);
+        QCOMPARE(Label(main(), QStringLiteral("lblNextcheck"))->text(), nextScan);
     }
 
     // Before any click the refresh follows slot 0; with no server configured it shows no
@@ -133,25 +135,27 @@ private Q_SLOTS:
         frmMain& window = empty->mainWindow();
         window.Load();
         window.tmrUpdater_Timer();
-        QCOMPARE(window.lblDT->text(), QStringLiteral("None"));
-        QCOMPARE(window.lblNextcheck->text(), QStringLiteral("Unknown"));
-        QCOMPARE(window.lblCurrentTime->text(), QStringLiteral("07:04:03"));
+        QCOMPARE(Label(window, QStringLiteral("lblDT"))->text(), QStringLiteral("None"));
+        QCOMPARE(Label(window, QStringLiteral("lblNextcheck"))->text(), QStringLiteral("Unknown"));
+        QCOMPARE(Label(window, QStringLiteral("lblCurrentTime"))->text(),
+                 QStringLiteral("07:04:03"));
         empty.clock->set(QDateTime(QDate(2026, 3, 14), QTime(23, 59, 59)));
         window.tmrUpdater_Timer();
-        QCOMPARE(window.lblCurrentTime->text(), QStringLiteral("23:59:59"));
+        QCOMPARE(Label(window, QStringLiteral("lblCurrentTime"))->text(),
+                 QStringLiteral("23:59:59"));
     }
 
     // The down time grows with the clock and gives way to "None" once the outage is over.
     void downTimeFollowsTheOutage() {
         program->setMon(SlotKey(ServerField::DownSince, 0), storedTime(*program->clock, 125));
         main().tmrUpdater_Timer();
-        QCOMPARE(main().lblDT->text(), QStringLiteral("2:5"));
+        QCOMPARE(Label(main(), QStringLiteral("lblDT"))->text(), QStringLiteral("2:5"));
         program->clock->advance(1);
         main().tmrUpdater_Timer();
-        QCOMPARE(main().lblDT->text(), QStringLiteral("2:6"));
+        QCOMPARE(Label(main(), QStringLiteral("lblDT"))->text(), QStringLiteral("2:6"));
         program->setMon(SlotKey(ServerField::DownSince, 0), QString());
         main().tmrUpdater_Timer();
-        QCOMPARE(main().lblDT->text(), QStringLiteral("None"));
+        QCOMPARE(Label(main(), QStringLiteral("lblDT"))->text(), QStringLiteral("None"));
     }
 
     // The refresh yields between the time rows and the next scan: what runs there (a check
@@ -163,19 +167,19 @@ private Q_SLOTS:
             &main(),
             [this] {
                 program->setMon(SlotKey(ServerField::Lcheck, 0), storedTime(*program->clock, 20));
-                QTest::mouseClick(main().lblServer[1], Qt::LeftButton);
+                QTest::mouseClick(ServerLabel(main(), 1), Qt::LeftButton);
             },
             Qt::QueuedConnection);
         main().tmrUpdater_Timer();
-        QCOMPARE(main().lblNextcheck->text(), QStringLiteral("30"));
-        QCOMPARE(main().intServClicked, qint16(1));
+        QCOMPARE(Label(main(), QStringLiteral("lblNextcheck"))->text(), QStringLiteral("30"));
+        QCOMPARE(main().intServClicked(), qint16(1));
         main().tmrUpdater_Timer();
-        QCOMPARE(main().lblNextcheck->text(), QStringLiteral("10"));
+        QCOMPARE(Label(main(), QStringLiteral("lblNextcheck"))->text(), QStringLiteral("10"));
     }
 
     // Hovering frames the label and shows the server's URL, read anew at every move.
     void hoverShowsTheUrlAsTooltip() {
-        QLabel& label = *main().lblServer[1];
+        QLabel& label = *ServerLabel(main(), 1);
         QCOMPARE(label.frameShape(), QFrame::NoFrame);
         moveMouseOver(label);
         QCOMPARE(label.toolTip(), QStringLiteral("http://web1.lan/"));

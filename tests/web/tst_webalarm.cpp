@@ -1,6 +1,7 @@
-#include "core/EntryKeys.h"
 #include "app/Program.h"
+#include "core/EntryKeys.h"
 #include "gateway/FrmGateWay.h"
+#include "support/Children.h"
 #include "support/SimulatedTimers.h"
 #include "support/TestProgram.h"
 #include "ui/WindowStyle.h"
@@ -27,19 +28,20 @@ public:
         program.setMon(SlotKey(ServerField::MName, 0), QStringLiteral("Web"));
         main.Load();
         for (int index = 0; index < 3; ++index) {
-            timers.add(main.tmrAlert[index], [this, index] { main.tmrAlert_Timer(index); });
+            timers.add(Timer(main, QStringLiteral("tmrAlert") + QString::number(index)),
+                       [this, index] { main.monitor().alarm().onTimer(index); });
         }
     }
 
     void check() {
-        main.webCheck().run();
+        main.monitor().tmrMon_Timer();
         timers.sync();
     }
     void serverAnswers() {
         program.fakeHttp->results.insert(kUrl, FetchResult{true, QStringLiteral("up"), {}});
     }
     void resetAlarms() {
-        QTest::mouseClick(main.Image2, Qt::LeftButton);
+        QTest::mouseClick(Label(main, QStringLiteral("Image2")), Qt::LeftButton);
         timers.sync();
     }
 
@@ -94,7 +96,7 @@ private Q_SLOTS:
     // that answers again does not stop it.
     void burstsOfFiveEveryFifteenSecondsAfterTheFirstFailure() {
         rig->check();
-        QVERIFY(rig->main.tmrAlert[0].isActive());
+        QVERIFY(Timer(rig->main, QStringLiteral("tmrAlert0")).isActive());
         rig->runTo(20);
         rig->serverAnswers();
         rig->check();
@@ -103,12 +105,12 @@ private Q_SLOTS:
         QCOMPARE(rig->beepSeconds, burst(11) + burst(26) + burst(41) + burst(56));
         for (int second = 1; second <= 60; ++second) {
             const QIcon* expected = second < 11              ? rig->pictures.first()
-                                    : (second - 11) % 2 == 0 ? &rig->main.imgIcon[0]
-                                                             : &rig->main.imgIcon[1];
+                                    : (second - 11) % 2 == 0 ? &rig->main.imgIcon()[0]
+                                                             : &rig->main.imgIcon()[1];
             QCOMPARE(rig->pictures[second - 1], expected);
         }
-        QVERIFY(rig->pictures.first() != &rig->main.imgIcon[0]);
-        QVERIFY(rig->main.tmrAlert[2].isActive());
+        QVERIFY(rig->pictures.first() != &rig->main.imgIcon()[0]);
+        QVERIFY(Timer(rig->main, QStringLiteral("tmrAlert2")).isActive());
     }
 
     // A failure in the middle of a burst starts a new pause at once; the burst finishes and
@@ -135,9 +137,9 @@ private Q_SLOTS:
         QFETCH(QList<int>, beeps);
         rig->check();
         rig->runTo(failsAgainAt);
-        (*rig->program).blnRebootPending[0] = true;
+        (*rig->program).state().blnRebootPending[0] = true;
         rig->check();
-        QVERIFY(!rig->main.tmrAlert[0].isActive());
+        QVERIFY(!Timer(rig->main, QStringLiteral("tmrAlert0")).isActive());
         rig->runTo(45);
         QCOMPARE(rig->beepSeconds, beeps);
         QVERIFY(rig->program.logLines().last().endsWith(kUrl + QStringLiteral("[REBOOTING]")));
@@ -149,11 +151,11 @@ private Q_SLOTS:
         rig->check();
         rig->runTo(13);
         rig->resetAlarms();
-        QCOMPARE(rig->main.intBeepCount, qint16(3));
-        for (const QTimer& timer : rig->main.tmrAlert) {
-            QVERIFY(!timer.isActive());
+        QCOMPARE(rig->main.monitor().alarm().beepCount(), qint16(3));
+        for (int index = 0; index < 3; ++index) {
+            QVERIFY(!rig->main.monitor().alarm().timer(index).isActive());
         }
-        QCOMPARE(rig->program.tray->trayicon(), &rig->main.imgIcon[0]);
+        QCOMPARE(rig->program.tray->trayicon(), &rig->main.imgIcon()[0]);
 
         rig->runTo(40);
         QCOMPARE(rig->beepsBetween(14, 40), QList<int>{});
@@ -168,7 +170,7 @@ private Q_SLOTS:
     void resetBlackensEveryLabelAndLoadsTheGatewayWindow() {
         rig->check();
         rig->runTo(12);
-        QCOMPARE(Background(*rig->main.lblServer[0]), kFailedRed);
+        QCOMPARE(Background(*ServerLabel(rig->main, 0)), kFailedRed);
         const QString downSince = rig->program.mon(SlotKey(ServerField::DownSince, 0));
         const QStringList log = rig->program.logLines();
         const QString said = rig->program.sayThis();
@@ -179,11 +181,9 @@ private Q_SLOTS:
         QVERIFY((*rig->program).gateWayLoaded());
         FrmGateWay& gateway = (*rig->program).gateWayWindow();
         QVERIFY(!gateway.isVisible());
-        for (QLabel* label : rig->main.lblServer) {
-            QCOMPARE(Background(*label), kLabelBlack);
-        }
-        for (QLabel* label : gateway.lblGateWay) {
-            QCOMPARE(Background(*label), kLabelBlack);
+        for (int slot = 0; slot < 8; ++slot) {
+            QCOMPARE(Background(*ServerLabel(rig->main, slot)), kLabelBlack);
+            QCOMPARE(Background(*GatewayLabel(gateway, slot)), kLabelBlack);
         }
         QCOMPARE(rig->program.mon(SlotKey(ServerField::DownSince, 0)), downSince);
         QCOMPARE(rig->program.logLines(), log);
@@ -191,22 +191,22 @@ private Q_SLOTS:
 
         // Still down: the next failed check turns it red and starts the alarm again.
         rig->check();
-        QCOMPARE(Background(*rig->main.lblServer[0]), kFailedRed);
-        QVERIFY(rig->main.tmrAlert[0].isActive());
+        QCOMPARE(Background(*ServerLabel(rig->main, 0)), kFailedRed);
+        QVERIFY(Timer(rig->main, QStringLiteral("tmrAlert0")).isActive());
     }
 
     // The gateway alarm is silenced by the main window's button too.
     void resetSilencesTheGatewayAlarm() {
         FrmGateWay& gateway = (*rig->program).gateWayWindow();
-        for (QTimer& timer : gateway.tmrAlert2) {
-            timer.start();
+        for (int index = 0; index < 3; ++index) {
+            gateway.monitor().alarm().timer(index).start();
         }
-        SetBackground(*gateway.lblGateWay[3], kFailedRed);
+        SetBackground(*GatewayLabel(gateway, 3), kFailedRed);
         rig->resetAlarms();
-        for (const QTimer& timer : gateway.tmrAlert2) {
-            QVERIFY(!timer.isActive());
+        for (int index = 0; index < 3; ++index) {
+            QVERIFY(!gateway.monitor().alarm().timer(index).isActive());
         }
-        QCOMPARE(Background(*gateway.lblGateWay[3]), kLabelBlack);
+        QCOMPARE(Background(*GatewayLabel(gateway, 3)), kLabelBlack);
     }
 
 private:
