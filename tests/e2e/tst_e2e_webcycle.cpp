@@ -56,7 +56,12 @@ private Q_SLOTS:
             return store.value(kApplication, kMonSection, key);
         };
         QTRY_VERIFY_WITH_TIMEOUT(!value(QStringLiteral("Lcheck3")).isEmpty(), 90000);
+        // The last check's time is stored before the round's last failure is spoken.
+        QTRY_VERIFY_WITH_TIMEOUT(store.value(kApplication, kSpeechSection, kSayThisKey)
+                                     .contains(QStringLiteral("Empty")),
+                                 20000);
         const QDateTime finished = QDateTime::currentDateTime();
+        QCOMPARE(monitor.standardError(), QString());
         monitor.stop();
         QVERIFY(started.secsTo(finished) >= 49);
 

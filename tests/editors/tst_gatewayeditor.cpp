@@ -197,7 +197,8 @@ void TestGatewayEditor::fullGridRefusesAndStaysOpen() {
     settleClosedWindows();
     QVERIFY(!program->editorLoaded(EntryKind::Gateway));
     program->state().intGateClicked = 7;
-    Edit(openEditor(program, true), QStringLiteral("txtGateWayName"))->setText(QStringLiteral("Renamed"));
+    Edit(openEditor(program, true), QStringLiteral("txtGateWayName"))
+        ->setText(QStringLiteral("Renamed"));
     clickOk(program);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateWayName, 7)), QStringLiteral("Renamed"));
 }

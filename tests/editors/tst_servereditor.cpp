@@ -193,7 +193,8 @@ private Q_SLOTS:
         openToAdd();
         QCOMPARE(&(*program)->serverEditor(), first);
         QCOMPARE(Label(*first, QStringLiteral("Label4"))->text(), QStringLiteral("Edit Server"));
-        QCOMPARE(Edit(*first, QStringLiteral("txtURL"))->text(), QStringLiteral("http://typed.lan/"));
+        QCOMPARE(Edit(*first, QStringLiteral("txtURL"))->text(),
+                 QStringLiteral("http://typed.lan/"));
 
         clickOk();
         QCOMPARE(program->mon(SlotKey(ServerField::URL, 2)), QStringLiteral("http://typed.lan/"));

@@ -55,17 +55,20 @@ void TestGatewayEndToEnd::gatewayStaysUpWhileThePeerRunsAndFailsAfter() {
     QTRY_VERIFY_WITH_TIMEOUT(!mon(SlotKey(GatewayField::LGateSend, 0)).isEmpty(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(peer.output().contains(QStringLiteral("answered 3 times")), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(mon(SlotKey(GatewayField::GateDownSince, 0)), QString(), 20000);
-    QCOMPARE(mon(kProbeSeed1Key), QString::number(kDefaultProbeSeeds.first));
+    QTRY_COMPARE_WITH_TIMEOUT(mon(kProbeSeed1Key), QString::number(kDefaultProbeSeeds.first),
+                              20000);
     QCOMPARE(mon(SlotKey(GatewayField::LGateFail, 0)), QString());
     QVERIFY(!log().contains(QStringLiteral("Service Failed Test")));
 
-    // Without the peer the next round goes unanswered and is reported by the one after it.
+    // Without the peer the next round goes unanswered and is reported ten seconds after it.
+    // Each value is polled on its own: the monitor stores the outage after it logs it.
     peer.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("Service Failed Test Peer")), 140000);
-    const QString failed = mon(SlotKey(GatewayField::LGateFail, 0));
-    QVERIFY(ParseDateTimeText(failed).has_value());
-    QCOMPARE(mon(SlotKey(GatewayField::GateDownSince, 0)), failed);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("Service Failed Test Peer")), 100000);
+    QTRY_VERIFY_WITH_TIMEOUT(ParseDateTimeText(mon(SlotKey(GatewayField::LGateFail, 0))), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mon(SlotKey(GatewayField::GateDownSince, 0)),
+                              mon(SlotKey(GatewayField::LGateFail, 0)), 20000);
     QCOMPARE(monitor_.process.state(), QProcess::Running);
+    QCOMPARE(monitor_.standardError(), QString());
 
     monitor_.process.terminate();
     QVERIFY(monitor_.process.waitForFinished(10000));

@@ -9,7 +9,7 @@
 namespace tarvik::test {
 
 bool IsolatedMonitor::prepare(const QString& builtMonitor) {
-    const QString runtime = root_.path() + QStringLiteral("/runtime");
+    const QString runtime = runtimeFolder();
     for (const QString& folder :
          {binFolder(), configFolder(), runtime, root_.path() + QStringLiteral("/state")}) {
         if (!QDir().mkpath(folder)) {
@@ -24,11 +24,11 @@ bool IsolatedMonitor::start() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
     environment.insert(QStringLiteral("XDG_STATE_HOME"), root_.path() + QStringLiteral("/state"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                       root_.path() + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
     process.start(binFolder() + QStringLiteral("/tarvik"), {});
     return process.waitForStarted();
 }
@@ -38,6 +38,17 @@ void IsolatedMonitor::stop() {
         process.kill();
         process.waitForFinished();
     }
+}
+
+QString IsolatedMonitor::standardError() {
+    const QStringList lines =
+        QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (!line.contains(QStringLiteral("QPlatformNativeInterface::systemTrayWindowChanged"))) {
+            errors_ += line + u'\n';
+        }
+    }
+    return errors_;
 }
 
 QString IsolatedMonitor::mon(const QString& key) const {

@@ -12,14 +12,24 @@ namespace tarvik::test {
 // runtime folders. Nothing of the user who runs the tests is read or written.
 class IsolatedMonitor final {
 public:
+    IsolatedMonitor() = default;
+    ~IsolatedMonitor() { stop(); }
+    IsolatedMonitor(const IsolatedMonitor&) = delete;
+    IsolatedMonitor& operator=(const IsolatedMonitor&) = delete;
+
     // Makes the folders and copies the executable; false when that fails.
     bool prepare(const QString& builtMonitor);
     // Starts the monitor on the offscreen platform; false when it does not start.
     bool start();
+    // Kills the monitor if it still runs and waits for it to end.
     void stop();
+    // What the monitor has written on its standard error so far, less what Qt's tray icon
+    // says on a platform without a tray.
+    QString standardError();
 
     QString configFolder() const { return root_.path() + QStringLiteral("/config"); }
     QString binFolder() const { return root_.path() + QStringLiteral("/bin"); }
+    QString runtimeFolder() const { return root_.path() + QStringLiteral("/runtime"); }
     // A value of section Mon of the monitor's settings, read as another process reads it.
     QString mon(const QString& key) const;
     // The lines of every log file the monitor wrote.
@@ -29,6 +39,7 @@ public:
 
 private:
     QTemporaryDir root_;
+    QString errors_;
 };
 
 } // namespace tarvik::test
