@@ -1,9 +1,9 @@
 #include "app/Program.h"
-#include "ui/platform/ExecPopupMenus.h"
-#include "core/platform/IniSettingsStore.h"
 #include "core/platform/FlockSingleInstance.h"
-#include "ui/platform/MessageBoxDialogs.h"
+#include "core/platform/IniSettingsStore.h"
 #include "core/platform/NetworkHttpFetcher.h"
+#include "ui/platform/ExecPopupMenus.h"
+#include "ui/platform/MessageBoxDialogs.h"
 #include "ui/platform/SystemBeeper.h"
 #include "ui/platform/SystemTrayIcon.h"
 

@@ -10,7 +10,7 @@ namespace tarvik {
 
 Program::Program(Platform platform)
     : platform_(std::move(platform)), eventLog_(*platform_.clock, platform_.logFolders),
-      services_{*platform_.clock, *platform_.store, eventLog_,       *platform_.beeper,
+      services_{*platform_.clock, *platform_.store,   eventLog_, *platform_.beeper,
                 *platform_.http,  *platform_.dialogs, state_} {}
 
 // The windows go first, editors before the windows they reach: they use the platform and

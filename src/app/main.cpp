@@ -1,16 +1,11 @@
+#include "app/ApplicationSetup.h"
 #include "app/Program.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    // No display name: the platform would append it to every window title, and message boxes
-    // must carry exactly the titles they are given.
-    QApplication::setApplicationName(QStringLiteral("tarvik"));
-    QApplication::setDesktopFileName(QStringLiteral("tarvik"));
-    // The program lives in the tray: hiding or closing a window does not end it.
-    QApplication::setQuitOnLastWindowClosed(false);
-
+    tarvik::ConfigureApplication();
     tarvik::Program program(tarvik::MakeLinuxPlatform());
     if (!program.startUp()) {
         return 0;
