@@ -1,4 +1,4 @@
-#include "core/platform/NetworkHttpFetcher.h"
+#include "core/platform/CurlHttpFetcher.h"
 #include "support/FireTimer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestProgram.h"
@@ -19,7 +19,7 @@ namespace {
 const QString kNow = QStringLiteral("14/03/2026 10:00:00");
 
 std::unique_ptr<HttpFetcher> realFetcher() {
-    return std::make_unique<NetworkHttpFetcher>();
+    return std::make_unique<CurlHttpFetcher>();
 }
 
 // A port on 127.0.0.1 that nothing listens on.

@@ -1,9 +1,9 @@
 #include "core/Program.h"
+#include "core/platform/CurlHttpFetcher.h"
 #include "core/platform/ExecPopupMenus.h"
 #include "core/platform/IniSettingsStore.h"
 #include "core/platform/LockFileSingleInstance.h"
 #include "core/platform/MessageBoxDialogs.h"
-#include "core/platform/NetworkHttpFetcher.h"
 #include "core/platform/SystemBeeper.h"
 #include "core/platform/SystemTrayIcon.h"
 
@@ -15,7 +15,7 @@ Platform MakeLinuxPlatform() {
     platform.store = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultRoot());
     platform.dialogs = std::make_unique<MessageBoxDialogs>();
     platform.beeper = std::make_unique<SystemBeeper>();
-    platform.http = std::make_unique<NetworkHttpFetcher>();
+    platform.http = std::make_unique<CurlHttpFetcher>();
     platform.singleInstance = std::make_unique<LockFileSingleInstance>();
     platform.tray = std::make_unique<SystemTrayIcon>();
     platform.menus = std::make_unique<ExecPopupMenus>();
