@@ -1,7 +1,7 @@
 #include "app/Program.h"
+#include "core/platform/CurlHttpFetcher.h"
 #include "core/platform/FlockSingleInstance.h"
 #include "core/platform/IniSettingsStore.h"
-#include "core/platform/NetworkHttpFetcher.h"
 #include "ui/platform/ExecPopupMenus.h"
 #include "ui/platform/MessageBoxDialogs.h"
 #include "ui/platform/SystemBeeper.h"
@@ -15,7 +15,7 @@ Platform MakeLinuxPlatform() {
     platform.store = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultRoot());
     platform.dialogs = std::make_unique<MessageBoxDialogs>();
     platform.beeper = std::make_unique<SystemBeeper>();
-    platform.http = std::make_unique<NetworkHttpFetcher>();
+    platform.http = std::make_unique<CurlHttpFetcher>();
     platform.singleInstance = std::make_unique<FlockSingleInstance>();
     platform.tray = std::make_unique<SystemTrayIcon>();
     platform.menus = std::make_unique<ExecPopupMenus>();

@@ -1,4 +1,4 @@
-#include "core/platform/NetworkHttpFetcher.h"
+#include "core/platform/CurlHttpFetcher.h"
 #include "support/LocalHttpServer.h"
 
 #include <QProcess>
@@ -7,16 +7,86 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tarvik;
+using tarvik::test::EndlessHeaderServer;
 using tarvik::test::LocalHttpServer;
+
+namespace {
+
+// An HTTPS server on 127.0.0.1 that answers each request path with a fixed response.
+class TlsServer final {
+public:
+    explicit TlsServer(const QSslConfiguration& config) {
+        server_.setSslConfiguration(config);
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, &server_, [this] {
+            auto* socket = static_cast<QSslSocket*>(server_.nextPendingConnection());
+            QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+                request_ += socket->readAll();
+                if (!request_.contains("\r\n\r\n")) {
+                    return;
+                }
+                ++requests;
+                const QByteArray path = request_.split(' ').value(1);
+                request_.clear();
+                socket->write(responses.value(path, "HTTP/1.1 404 Not Found\r\n"
+                                                    "Content-Length: 0\r\n\r\n"));
+                socket->disconnectFromHost();
+            });
+        });
+    }
+
+    QString url(const QString& path) const {
+        return QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+
+    QHash<QByteArray, QByteArray> responses; // by request path
+    int requests = 0;
+
+private:
+    QSslServer server_;
+    QByteArray request_;
+};
+
+} // namespace
 
 class HttpFetcherTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A self-signed certificate for 127.0.0.1, made once for the TLS cases.
+    void initTestCase() {
+        if (!QSslSocket::supportsSsl()) {
+            return;
+        }
+        const QString key = dir_.filePath(QStringLiteral("key.pem"));
+        certFile_ = dir_.filePath(QStringLiteral("cert.pem"));
+        QProcess openssl;
+        openssl.setStandardOutputFile(QProcess::nullDevice());
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                       key, QStringLiteral("-out"), certFile_});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            return;
+        }
+        QFile keyFile(key);
+        QFile certFile(certFile_);
+        QVERIFY(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
+        tls_ = QSslConfiguration::defaultConfiguration();
+        tls_.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        tls_.setLocalCertificate(QSslCertificate(certFile.readAll()));
+        haveTls_ = true;
+    }
+
     void fetchableUrls_data() {
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("fetched");
         QTest::newRow("with scheme") << "http://intranet/status"
                                      << "http://intranet/status";
@@ -27,97 +97,218 @@ private Q_SLOTS:
         QTest::newRow("capital scheme") << "HTTP://intranet/"
                                         << "http://intranet/";
         QTest::newRow("surrounding blanks") << "  intranet  "
-                                            << "http://intranet";
+                                            << "http://intranet/";
+        QTest::newRow("space") << "http://intranet/a b?q=c d"
+                               << "http://intranet/a%20b?q=c%20d";
+        QTest::newRow("bar") << "http://intranet/a|b"
+                             << "http://intranet/a%7Cb";
+        QTest::newRow("braces") << "http://intranet/{id}"
+                                << "http://intranet/%7Bid%7D";
+        QTest::newRow("stray percent") << "http://intranet/100%?x=%zz"
+                                       << "http://intranet/100%25?x=%25zz";
+        QTest::newRow("valid escape kept") << "http://intranet/a%20b%7c"
+                                           << "http://intranet/a%20b%7c";
+        QTest::newRow("escape beside a stray percent") << "http://intranet/a%20b%"
+                                                       << "http://intranet/a%20b%25";
+        QTest::newRow("not ASCII") << "intranet/caf\u00e9"
+                                   << "http://intranet/caf%C3%A9";
+        QTest::newRow("reserved kept") << "http://intranet/a;b=c?d=e&f=g+h#top"
+                                       << "http://intranet/a;b=c?d=e&f=g+h#top";
         QTest::newRow("empty") << ""
                                << "";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
         QTest::newRow("no host") << "http://"
                                  << "";
         QTest::newRow("local file") << "file:///etc/passwd"
                                     << "";
         QTest::newRow("other scheme") << "ftp://intranet/"
                                       << "";
+        QTest::newRow("unknown scheme") << "gopherx://intranet/"
+                                        << "";
+        QTest::newRow("space in host") << "http://intra net/"
+                                       << "";
     }
     void fetchableUrls() {
-        QFETCH(QString, typed);
+        QFETCH(QString, stored);
         QFETCH(QString, fetched);
-        QCOMPARE(FetchableUrl(typed).toString(), fetched);
+        QCOMPARE(FetchableUrl(stored), fetched);
     }
 
-    void followsRedirects() {
+    // What a server would accept reaches it as the request path, encoded where it must be.
+    void storedUrlsReachTheServer_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("space") << "http://127.0.0.1:PORT/a b"
+                               << "/a%20b";
+        QTest::newRow("bar") << "http://127.0.0.1:PORT/a|b"
+                             << "/a%7Cb";
+        QTest::newRow("braces") << "http://127.0.0.1:PORT/{id}"
+                                << "/%7Bid%7D";
+        QTest::newRow("stray percent") << "http://127.0.0.1:PORT/100%"
+                                       << "/100%25";
+        QTest::newRow("valid escape kept") << "http://127.0.0.1:PORT/a%20b"
+                                           << "/a%20b";
+        QTest::newRow("without scheme, blanks around, by name") << "  localhost:PORT/status?x=1  "
+                                                                << "/status?x=1";
+    }
+    void storedUrlsReachTheServer() {
+        QFETCH(QString, stored);
+        QFETCH(QString, path);
         LocalHttpServer server;
-        server.route(QStringLiteral("/old"), {301, "moved", false, "Location: /new\r\n"});
-        server.route(QStringLiteral("/new"), {200, "arrived", false, {}});
-        NetworkHttpFetcher fetcher;
-        const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/old")));
-        QVERIFY(result.ok);
-        QCOMPARE(result.content, QStringLiteral("arrived"));
+        QStringList received;
+        server.onRequest = [&received](const QString& requested) { received << requested; };
+        CurlHttpFetcher fetcher;
+        const FetchResult result =
+            fetcher.OpenURL(stored.replace(QStringLiteral("PORT"), QString::number(server.port())));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(received, QStringList(path));
+        QCOMPARE(result.content, QStringLiteral("<html>Not Found</html>"));
+    }
+
+    // A chain of up to ten redirects is followed to its end; a longer one is not a response.
+    void redirectChains_data() {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("one") << 1 << true;
+        QTest::newRow("ten") << 10 << true;
+        QTest::newRow("eleven") << 11 << false;
+    }
+    void redirectChains() {
+        QFETCH(int, hops);
+        QFETCH(bool, ok);
+        LocalHttpServer server;
+        for (int hop = 0; hop < hops; ++hop) {
+            server.route(
+                QStringLiteral("/r%1").arg(hop),
+                {301, "moved", false, "Location: /r" + QByteArray::number(hop + 1) + "\r\n"});
+        }
+        server.route(QStringLiteral("/r%1").arg(hops), {200, "arrived", false, {}});
+        CurlHttpFetcher fetcher;
+        const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/r0")));
+        QCOMPARE(result.ok, ok);
+        QCOMPARE(result.content, ok ? QStringLiteral("arrived") : QString());
+        QCOMPARE(server.requests(), ok ? hops + 1 : CurlHttpFetcher::kMaxRedirects + 1);
     }
 
     // A body is read up to its first mebibyte; a longer one is content all the same.
     void longBodiesAreCut() {
         LocalHttpServer server;
         server.route(QStringLiteral("/big"), {200, QByteArray(3 * 1024 * 1024, 'x'), false, {}});
-        NetworkHttpFetcher fetcher;
+        CurlHttpFetcher fetcher;
         const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/big")));
         QVERIFY(result.ok);
-        QCOMPARE(result.content.size(), NetworkHttpFetcher::kMaxBodyBytes);
+        QCOMPARE(result.content.size(), CurlHttpFetcher::kMaxBodyBytes);
     }
 
+    // However a server drags out its header, the fetch fails, the connection is closed, and
+    // the next fetch of a healthy server works.
+    void endlessHeaders_data() {
+        QTest::addColumn<EndlessHeaderServer::Pace>("pace");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("flood") << EndlessHeaderServer::Pace::Flood << "response header longer than";
+        QTest::newRow("one byte a second")
+            << EndlessHeaderServer::Pace::OneBytePerSecond << "no response within";
+    }
+    void endlessHeaders() {
+        QFETCH(EndlessHeaderServer::Pace, pace);
+        QFETCH(QString, error);
+        EndlessHeaderServer endless(pace);
+        CurlHttpFetcher fetcher;
+        const FetchResult result = fetcher.OpenURL(endless.url());
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        QCOMPARE(endless.connections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(endless.openConnections(), 0, 30000);
+
+        LocalHttpServer healthy;
+        healthy.route(QStringLiteral("/"), {200, "fine", false, {}});
+        const FetchResult next = fetcher.OpenURL(healthy.url(QStringLiteral("/")));
+        QVERIFY2(next.ok, qPrintable(next.error));
+        QCOMPARE(next.content, QStringLiteral("fine"));
+    }
+
+    void cancelEndsAFetch_data() {
+        QTest::addColumn<bool>("fromTimer");
+        QTest::newRow("when the request arrives") << false;
+        QTest::newRow("from a timer while it waits") << true;
+    }
     void cancelEndsAFetch() {
+        QFETCH(bool, fromTimer);
         LocalHttpServer server;
         server.route(QStringLiteral("/hang"), {200, "", true, {}});
-        NetworkHttpFetcher fetcher;
-        server.onRequest = [&fetcher](const QString&) { fetcher.cancel(); };
+        CurlHttpFetcher fetcher;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, this, [&fetcher] { fetcher.cancel(); });
+        server.onRequest = [&](const QString&) {
+            if (fromTimer) {
+                timer.start(100);
+            } else {
+                fetcher.cancel();
+            }
+        };
         const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/hang")));
         QVERIFY(!result.ok);
         QVERIFY(result.content.isEmpty());
+        QCOMPARE(result.error, QStringLiteral("cancelled"));
+        // The fetcher works on afterwards.
+        server.onRequest = nullptr;
+        QVERIFY(fetcher.OpenURL(server.url(QStringLiteral("/next"))).ok);
     }
 
     // An HTTPS server whose certificate nobody vouches for is not taken at its word.
     void untrustedCertificateFails() {
-        if (!QSslSocket::supportsSsl()) {
-            QSKIP("no TLS backend");
+        if (!haveTls_) {
+            QSKIP("no TLS test certificate here");
         }
-        QTemporaryDir dir;
-        const QString key = dir.filePath(QStringLiteral("key.pem"));
-        const QString cert = dir.filePath(QStringLiteral("cert.pem"));
-        QProcess openssl;
-        openssl.setStandardOutputFile(QProcess::nullDevice());
-        openssl.setStandardErrorFile(QProcess::nullDevice());
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), key,
-                       QStringLiteral("-out"), cert});
-        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-            QSKIP("openssl cannot make a test certificate here");
-        }
-        QFile keyFile(key);
-        QFile certFile(cert);
-        QVERIFY(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
-        config.setLocalCertificate(QSslCertificate(certFile.readAll()));
-        QSslServer server;
-        server.setSslConfiguration(config);
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        bool served = false;
-        connect(&server, &QTcpServer::pendingConnectionAvailable, this, [&] {
-            auto* socket = static_cast<QSslSocket*>(server.nextPendingConnection());
-            connect(socket, &QSslSocket::readyRead, socket, [&served, socket] {
-                served = true;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-            });
-        });
-        NetworkHttpFetcher fetcher;
-        const FetchResult result =
-            fetcher.OpenURL(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort()));
+        TlsServer server(tls_);
+        server.responses.insert("/", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        CurlHttpFetcher fetcher;
+        const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/")));
         QVERIFY(!result.ok);
-        QVERIFY(!served);
+        QCOMPARE(server.requests, 0);
         QVERIFY2(result.error.contains(QStringLiteral("SSL"), Qt::CaseInsensitive),
                  qPrintable(result.error));
     }
+
+    // Once the certificate is trusted, redirects stay on HTTPS: one to plain HTTP is refused
+    // before anything is asked over it.
+    void httpsRedirects_data() {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("to https") << QByteArray("/secure") << true;
+        QTest::newRow("to http") << QByteArray("PLAIN/plain") << false;
+    }
+    void httpsRedirects() {
+        if (!haveTls_) {
+            QSKIP("no TLS test certificate here");
+        }
+        QFETCH(QByteArray, location);
+        QFETCH(bool, ok);
+        LocalHttpServer plain;
+        plain.route(QStringLiteral("/plain"), {200, "plain", false, {}});
+        location.replace("PLAIN", "http://127.0.0.1:" + QByteArray::number(plain.port()));
+        TlsServer server(tls_);
+        server.responses.insert("/", "HTTP/1.1 302 Found\r\nLocation: " + location +
+                                         "\r\nContent-Length: 0\r\n\r\n");
+        server.responses.insert("/secure", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
+        CurlHttpFetcher fetcher(certFile_);
+        const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/")));
+        QCOMPARE(result.ok, ok);
+        QCOMPARE(result.content, ok ? QStringLiteral("secure") : QString());
+        QCOMPARE(plain.requests(), 0);
+        if (!ok) {
+            QVERIFY2(result.error.contains(QStringLiteral("HTTPS to HTTP")),
+                     qPrintable(result.error));
+        }
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString certFile_;
+    QSslConfiguration tls_;
+    bool haveTls_ = false;
 };
 
 QTEST_GUILESS_MAIN(HttpFetcherTest)

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 #include <functional>
 
 class QTcpSocket;
@@ -44,6 +45,34 @@ private:
     QHash<QString, Route> routes_;
     QHash<QTcpSocket*, QByteArray> pending_;
     int requests_ = 0;
+};
+
+// A server on 127.0.0.1 that takes any request and begins its answer but never ends the
+// header: it sends header lines as fast as the client takes them, or one byte a second.
+class EndlessHeaderServer final : public QObject {
+    Q_OBJECT
+public:
+    enum class Pace { Flood, OneBytePerSecond };
+    Q_ENUM(Pace)
+
+    explicit EndlessHeaderServer(Pace pace);
+
+    QString url() const;
+    int connections() const { return connections_; }
+    // Connections the client has not closed yet.
+    int openConnections() const { return static_cast<int>(open_.size()); }
+
+private:
+    void accept();
+    void feed(QTcpSocket* socket);
+    void trickle();
+
+    Pace pace_;
+    QTcpServer server_;
+    QTimer trickle_;
+    QList<QTcpSocket*> open_;
+    QHash<QTcpSocket*, qint64> sent_; // bytes of the endless answer sent on each connection
+    int connections_ = 0;
 };
 
 } // namespace tarvik::test

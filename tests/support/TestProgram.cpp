@@ -3,7 +3,7 @@
 #include "core/EntryKeys.h"
 #include "core/EventLog.h"
 #include "core/platform/IniSettingsStore.h"
-#include "core/platform/NetworkHttpFetcher.h"
+#include "core/platform/CurlHttpFetcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 namespace tarvik::test {
 
 std::unique_ptr<HttpFetcher> RealHttpFetcher() {
-    return std::make_unique<NetworkHttpFetcher>();
+    return std::make_unique<CurlHttpFetcher>();
 }
 
 TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http) {
