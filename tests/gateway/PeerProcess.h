@@ -5,16 +5,23 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
+#include <unistd.h>
 
 namespace tarvik::test {
 
 // The gateway peer program run as a child process, its standard output kept line by line.
+// Given a file descriptor, the peer writes its standard output there instead, and output()
+// stays empty.
 class PeerProcess final {
 public:
-    PeerProcess(const QStringList& arguments, const QString& configRoot) {
+    PeerProcess(const QStringList& arguments, const QString& configRoot, int standardOutput = -1) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configRoot);
         process_.setProcessEnvironment(environment);
+        if (standardOutput >= 0) {
+            process_.setChildProcessModifier(
+                [standardOutput] { ::dup2(standardOutput, STDOUT_FILENO); });
+        }
         process_.start(QStringLiteral(TARVIK_GATEWAY_PEER), arguments);
     }
     ~PeerProcess() { stop(); }
@@ -43,7 +50,10 @@ public:
             return;
         }
         process_.terminate();
-        process_.waitForFinished(5000);
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
     }
 
     QProcess& process() { return process_; }

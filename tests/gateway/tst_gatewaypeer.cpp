@@ -1,6 +1,7 @@
 #include "GatewayTestKit.h"
 #include "PeerProcess.h"
 #include "core/DateTimeText.h"
+#include "core/probe/Crypto.h"
 #include "core/probe/ProbeProtocol.h"
 #include "core/probe/ProbeRandom.h"
 #include "core/probe/ProbeSeeds.h"
@@ -8,6 +9,10 @@
 
 #include <QLabel>
 #include <QTest>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 using namespace tarvik;
 using namespace tarvik::test;
@@ -21,6 +26,119 @@ QString configRoot(const TestProgram& program) {
 const QStringList kLoopback = {QStringLiteral("--port"), QStringLiteral("0"),
                                QStringLiteral("--bind"), QStringLiteral("127.0.0.1")};
 
+constexpr ProbeSeeds kSeeds{7, 8};
+const QStringList kSeedOptions = {QStringLiteral("--seed1"), QStringLiteral("7"),
+                                  QStringLiteral("--seed2"), QStringLiteral("8")};
+
+QStringList summaryEvery(int seconds) {
+    return {QStringLiteral("--summary-interval"), QString::number(seconds)};
+}
+
+// The probe the monitor sends for a slot when it draws the given key.
+QByteArray Probe(int key, int slot) {
+    ProbeRandom random;
+    return ScrambleWithKey(random, ProbeText(slot), kSeeds.first, kSeeds.second, key);
+}
+
+// Datagrams of all sizes up to 40 bytes; every fourth one is as long as a probe and carries
+// a valid key, so that the peer has to scramble to turn it away.
+QByteArray Garbage(int n) {
+    QByteArray data(n % 4 == 0 ? kProbeDatagramLength : n % 41, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(n * 7 + i * 13);
+    }
+    if (n % 4 == 0) {
+        data[0] = static_cast<char>(n % 126);
+        data[1] = static_cast<char>(n % 255);
+    }
+    return data;
+}
+
+QStringList Texts(const QList<QNetworkDatagram>& datagrams) {
+    QStringList texts;
+    for (const QNetworkDatagram& datagram : datagrams) {
+        texts.append(QString::fromLatin1(datagram.data()));
+    }
+    return texts;
+}
+
+// How many events of a kind ("answered", "not a probe", "replayed", "rate limited") the
+// peer's output accounts for: lines of their own, and the numbers that summaries give.
+qint64 Tally(const QString& output, const QString& kind) {
+    static const QRegularExpression summary(QStringLiteral("^not shown in the last \\d+ s: (.*)$"));
+    qint64 total = 0;
+    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = summary.match(line);
+        if (!match.hasMatch()) {
+            total += line.contains(QStringLiteral(": ") + kind) ? 1 : 0;
+            continue;
+        }
+        for (const QString& part : match.captured(1).split(QStringLiteral(", "))) {
+            const qsizetype space = part.indexOf(u' ');
+            if (part.mid(space + 1) == kind) {
+                total += part.left(space).toLongLong();
+            }
+        }
+    }
+    return total;
+}
+
+// A sender on a loopback address of its own.
+std::unique_ptr<UdpPeer> SenderAt(const QString& address) {
+    return std::make_unique<UdpPeer>(QHostAddress(address));
+}
+
+// A pipe for the peer's standard output that the test reads only when it chooses to.
+class OutputPipe final {
+public:
+    OutputPipe() {
+        valid_ = ::pipe2(fds_, O_CLOEXEC) == 0 &&
+                 ::fcntl(fds_[0], F_SETFL, ::fcntl(fds_[0], F_GETFL) | O_NONBLOCK) == 0;
+    }
+    ~OutputPipe() {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    OutputPipe(const OutputPipe&) = delete;
+    OutputPipe& operator=(const OutputPipe&) = delete;
+
+    bool valid() const { return valid_; }
+    int writeEnd() const { return fds_[1]; }
+
+    // Everything read from the pipe so far.
+    QString read() {
+        char buffer[4096];
+        ssize_t count = 0;
+        while ((count = ::read(fds_[0], buffer, sizeof buffer)) > 0) {
+            text_ += QString::fromUtf8(buffer, count);
+        }
+        return text_;
+    }
+
+    // Fills the pipe with empty lines. It writes through an open file of its own, so the
+    // peer's end stays blocking unless the peer itself changes that.
+    bool fill() {
+        const QByteArray path = "/proc/self/fd/" + QByteArray::number(fds_[1]);
+        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const QByteArray lines(4096, '\n');
+        while (::write(fd, lines.constData(), size_t(lines.size())) > 0) {
+        }
+        while (::write(fd, "\n", 1) > 0) {
+        }
+        const bool full = errno == EAGAIN;
+        ::close(fd);
+        return full;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    bool valid_ = false;
+    QString text_;
+};
+
 } // namespace
 
 // The gateway peer program against the monitor, for real, on loopback.
@@ -30,6 +148,11 @@ private Q_SLOTS:
     void peerKeepsTheGatewayUpUntilItStops();
     void evaluateNowAndAnswerCount();
     void peerAnswersProbesOnly();
+    void probeIsAnsweredOnce_data();
+    void probeIsAnsweredOnce();
+    void floodFromOneAddressIsRateLimited();
+    void garbageFloodGivesOneLine();
+    void unreadOutputDoesNotStopAnswers();
     void badOptionsAreRefused_data();
     void badOptionsAreRefused();
 };
@@ -99,14 +222,12 @@ void TestGatewayPeer::evaluateNowAndAnswerCount() {
 
 void TestGatewayPeer::peerAnswersProbesOnly() {
     TestProgram program;
-    PeerProcess peer(kLoopback + QStringList{QStringLiteral("--seed1"), QStringLiteral("7"),
-                                             QStringLiteral("--seed2"), QStringLiteral("8")},
-                     configRoot(program));
+    PeerProcess peer(kLoopback + kSeedOptions + summaryEvery(1), configRoot(program));
     const quint16 port = peer.waitForPort();
     QVERIFY2(port != 0, qPrintable(peer.output()));
     UdpPeer monitor;
     ProbeRandom random;
-    const QByteArray probe = ProbeDatagram(random, 2, {7, 8});
+    const QByteArray probe = ProbeDatagram(random, 2, kSeeds);
 
     monitor.send(QByteArrayLiteral("hello"), port);
     monitor.send(ProbeDatagram(random, 2, {7, 9}), port);
@@ -115,14 +236,151 @@ void TestGatewayPeer::peerAnswersProbesOnly() {
     monitor.send(probe, port);
 
     QTRY_COMPARE(monitor.received.size(), 3);
-    QStringList answers;
-    for (const QNetworkDatagram& datagram : monitor.received) {
-        answers.append(QString::fromLatin1(datagram.data()));
+    QCOMPARE(Texts(monitor.received), QStringList({"0103", "0203", "0303"}));
+    QVERIFY(peer.output().contains(
+        QStringLiteral("ignored 5 bytes from 127.0.0.1:%1: not a probe").arg(monitor.port())));
+    // The first has a line of its own, the others are counted in a summary.
+    QTRY_COMPARE(Tally(peer.output(), QStringLiteral("not a probe")), 4);
+}
+
+void TestGatewayPeer::probeIsAnsweredOnce_data() {
+    QTest::addColumn<QString>("replayedFrom");
+    QTest::newRow("from the prober") << QStringLiteral("127.0.0.1");
+    QTest::newRow("claiming another address") << QStringLiteral("127.0.0.2");
+}
+
+void TestGatewayPeer::probeIsAnsweredOnce() {
+    QFETCH(QString, replayedFrom);
+    TestProgram program;
+    PeerProcess peer(kLoopback + kSeedOptions + summaryEvery(1), configRoot(program));
+    const quint16 port = peer.waitForPort();
+    QVERIFY2(port != 0, qPrintable(peer.output()));
+    UdpPeer monitor;
+    const auto replayer = SenderAt(replayedFrom);
+    QVERIFY(replayer->bound());
+
+    monitor.send(Probe(1234, 2), port);
+    QTRY_COMPARE(monitor.received.size(), 3);
+    replayer->send(Probe(1234, 2), port);
+    QTRY_COMPARE(Tally(peer.output(), QStringLiteral("replayed")), 1);
+    QVERIFY(peer.output().contains(QStringLiteral("refused probe for slot 3 from %1:%2: replayed")
+                                       .arg(replayedFrom)
+                                       .arg(replayer->port())));
+    // The same slot with another key is a new probe; so is another slot with the same key.
+    monitor.send(Probe(1235, 2), port);
+    monitor.send(Probe(1234, 5), port);
+
+    QTRY_COMPARE(monitor.received.size(), 9);
+    QCOMPARE(Texts(monitor.received),
+             QStringList({"0103", "0203", "0303", "0103", "0203", "0303", "0106", "0206", "0306"}));
+    QTRY_COMPARE(Tally(peer.output(), QStringLiteral("answered")), 3);
+    QCOMPARE(Tally(peer.output(), QStringLiteral("replayed")), 1);
+    QVERIFY(replayer->received.isEmpty());
+}
+
+void TestGatewayPeer::floodFromOneAddressIsRateLimited() {
+    TestProgram program;
+    PeerProcess peer(kLoopback + kSeedOptions + summaryEvery(1), configRoot(program));
+    const quint16 port = peer.waitForPort();
+    QVERIFY2(port != 0, qPrintable(peer.output()));
+    UdpPeer flood;
+    constexpr int kBatches = 8;
+    constexpr int kPerBatch = 25;
+    std::vector<std::unique_ptr<UdpPeer>> others;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        for (int i = 0; i < kPerBatch; ++i) {
+            const int key = batch * kPerBatch + i;
+            flood.send(Probe(key, key % 8), port);
+        }
+        // Meanwhile another address is answered as ever. Waiting for it also keeps the
+        // flood from overrunning the peer's receive buffer.
+        others.push_back(SenderAt(QStringLiteral("127.0.0.%1").arg(10 + batch)));
+        QVERIFY(others.back()->bound());
+        others.back()->send(Probe(1000 + batch, 0), port);
+        QTRY_COMPARE(others.back()->received.size(), 3);
     }
-    QCOMPARE(answers, QStringList({"0103", "0203", "0303"}));
-    // The probe came last, so every other datagram was dealt with before its answers left.
-    QCOMPARE(peer.output().count(QStringLiteral(": not a probe")), 4);
-    QVERIFY(peer.output().contains(QStringLiteral("ignored 5 bytes from 127.0.0.1:")));
+
+    const QString answeredFlood =
+        QStringLiteral("from 127.0.0.1:%1: answered 3 times").arg(flood.port());
+    QTRY_COMPARE(peer.output().count(answeredFlood) +
+                     Tally(peer.output(), QStringLiteral("rate limited")),
+                 qsizetype(kBatches * kPerBatch));
+    const qsizetype answered = peer.output().count(answeredFlood);
+    // A fresh address may send 16 probes at once, as a restarted monitor might; after that
+    // it gets one answered every 3.75 s, which stays far below 40 unless this test takes
+    // more than a minute and a half.
+    QVERIFY2(answered >= 16, qPrintable(peer.output()));
+    QVERIFY2(answered < 40, qPrintable(peer.output()));
+    QTRY_COMPARE(flood.received.size(), 3 * answered);
+
+    const auto other = SenderAt(QStringLiteral("127.0.0.2"));
+    QVERIFY(other->bound());
+    other->send(Probe(2000, 7), port);
+    QTRY_COMPARE(Texts(other->received), QStringList({"0108", "0208", "0308"}));
+}
+
+void TestGatewayPeer::garbageFloodGivesOneLine() {
+    TestProgram program;
+    PeerProcess peer(kLoopback + kSeedOptions + summaryEvery(3600), configRoot(program));
+    const quint16 port = peer.waitForPort();
+    QVERIFY2(port != 0, qPrintable(peer.output()));
+    UdpPeer flood;
+    constexpr int kBatches = 10;
+    constexpr int kPerBatch = 100;
+    std::vector<std::unique_ptr<UdpPeer>> others;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        for (int i = 0; i < kPerBatch; ++i) {
+            flood.send(Garbage(batch * kPerBatch + i), port);
+        }
+        others.push_back(SenderAt(QStringLiteral("127.0.0.%1").arg(10 + batch)));
+        QVERIFY(others.back()->bound());
+        others.back()->send(Probe(batch, 1), port);
+        QTRY_COMPARE(others.back()->received.size(), 3);
+    }
+
+    QTRY_COMPARE(peer.output().count(QStringLiteral("answered 3 times")), kBatches);
+    const QStringList lines = peer.output().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2 + kBatches);
+    QVERIFY(lines[0].startsWith(QStringLiteral("listening on ")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("ignored ")));
+    QVERIFY(flood.received.isEmpty());
+}
+
+void TestGatewayPeer::unreadOutputDoesNotStopAnswers() {
+    TestProgram program;
+    OutputPipe pipe;
+    QVERIFY(pipe.valid());
+    PeerProcess peer(kLoopback + kSeedOptions + summaryEvery(1), configRoot(program),
+                     pipe.writeEnd());
+    static const QRegularExpression listening(QStringLiteral("listening on [^ ]+:(\\d+),"));
+    QTRY_VERIFY(listening.match(pipe.read()).hasMatch());
+    const auto port = static_cast<quint16>(listening.match(pipe.read()).captured(1).toUInt());
+    QVERIFY(pipe.fill());
+
+    // Garbage, replays and probes from many addresses: each wants a line the pipe cannot take.
+    UdpPeer flood;
+    std::vector<std::unique_ptr<UdpPeer>> others;
+    for (int batch = 0; batch < 8; ++batch) {
+        others.push_back(SenderAt(QStringLiteral("127.0.1.%1").arg(batch + 1)));
+        QVERIFY(others.back()->bound());
+        for (int i = 0; i < 8; ++i) {
+            flood.send(Garbage(batch * 8 + i), port);
+            flood.send(Probe(1, 0), port);
+            others.back()->send(Probe(100 + batch * 8 + i, i), port);
+        }
+        QTRY_COMPARE(others.back()->received.size(), 3 * 8);
+    }
+    const auto monitor = SenderAt(QStringLiteral("127.0.0.2"));
+    QVERIFY(monitor->bound());
+    monitor->send(Probe(3000, 3), port);
+    QTRY_COMPARE(Texts(monitor->received), QStringList({"0104", "0204", "0304"}));
+
+    // Once read again, the output says how many lines were lost, before the next line.
+    QVERIFY(!pipe.read().contains(QStringLiteral("not written")));
+    monitor->send(Probe(3001, 3), port);
+    static const QRegularExpression lost(
+        QStringLiteral("\\nlines not written to standard output: [1-9]\\d*\\n.+\\n"));
+    QTRY_VERIFY(lost.match(pipe.read()).hasMatch());
 }
 
 void TestGatewayPeer::badOptionsAreRefused_data() {
@@ -133,6 +391,7 @@ void TestGatewayPeer::badOptionsAreRefused_data() {
     QTest::newRow("too many answers") << QStringList{"--port", "0", "--answers", "100"};
     QTest::newRow("seed beyond 16 bits") << QStringList{"--port", "0", "--seed1", "40000"};
     QTest::newRow("bind not an address") << QStringList{"--port", "0", "--bind", "here"};
+    QTest::newRow("no summary interval") << QStringList{"--port", "0", "--summary-interval", "0"};
 }
 
 void TestGatewayPeer::badOptionsAreRefused() {

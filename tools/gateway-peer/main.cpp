@@ -1,10 +1,12 @@
 #include "GatewayPeer.h"
+#include "LineOutput.h"
 #include "core/platform/IniSettingsStore.h"
 #include "core/probe/ProbeSeeds.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <csignal>
 #include <limits>
 #include <optional>
 
@@ -52,11 +54,14 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption seed2Option(
         QStringLiteral("seed2"), QStringLiteral("Second probe seed (default: from the settings)."),
         QStringLiteral("N"));
-    parser.addOptions(
-        {portOption, bindOption, answersOption, evaluateOption, seed1Option, seed2Option});
+    const QCommandLineOption summaryOption(
+        QStringLiteral("summary-interval"),
+        QStringLiteral("Seconds between summaries of what was not shown, 1 to 3600 (default 60)."),
+        QStringLiteral("SECONDS"), QStringLiteral("60"));
+    parser.addOptions({portOption, bindOption, answersOption, evaluateOption, seed1Option,
+                       seed2Option, summaryOption});
     parser.process(app);
 
-    QTextStream out(stdout);
     QTextStream err(stderr);
     if (!parser.isSet(portOption)) {
         return usageError(err, QStringLiteral("--port is required"));
@@ -77,6 +82,11 @@ int main(int argc, char* argv[]) {
     }
     options.answers = *answers;
     options.evaluateNow = parser.isSet(evaluateOption);
+    const auto summaryInterval = wholeNumber(parser.value(summaryOption), 1, 3600);
+    if (!summaryInterval) {
+        return usageError(err, QStringLiteral("--summary-interval takes a number from 1 to 3600"));
+    }
+    options.summaryInterval = std::chrono::seconds(*summaryInterval);
 
     tarvik::IniSettingsStore store(tarvik::IniSettingsStore::defaultRoot());
     options.seeds = tarvik::ReadProbeSeeds(store);
@@ -95,7 +105,10 @@ int main(int argc, char* argv[]) {
         *seed = static_cast<qint16>(*value);
     }
 
-    tarvik::GatewayPeer peer(options, out);
+    // A reader of the output that goes away costs the lines, not the peer.
+    std::signal(SIGPIPE, SIG_IGN);
+    const auto output = tarvik::LineOutput::standardOutput();
+    tarvik::GatewayPeer peer(options, *output);
     if (!peer.start()) {
         return 1;
     }
