@@ -6,6 +6,7 @@
 #include "core/probe/ProbeSeeds.h"
 #include "support/TestProgram.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace tarvik;
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void answerFields();
     void answerDatagrams();
     void probesVerifyForTheirSlotOnly();
+    void takenKeysAreDrawnAgain();
     void nonProbesDoNotVerify_data();
     void nonProbesDoNotVerify();
     void seedsComeFromTheStore();
@@ -74,6 +76,24 @@ void TestProbeProtocol::answerFields() {
     const GatewayAnswer answer = ReadAnswer(datagram);
     QCOMPARE(int(answer.code), code);
     QCOMPARE(int(answer.slotNumber), slotNumber);
+}
+
+// Peers answer a probe only once, so the monitor never repeats a recent key for a slot: a
+// key it says is taken is drawn again, and the probe stays a valid probe of its slot.
+void TestProbeProtocol::takenKeysAreDrawnAgain() {
+    ProbeRandom random;
+    const ProbeSeeds seeds{321, -654};
+    QSet<int> refused;
+    const QByteArray probe = ProbeDatagram(random, 5, seeds, [&refused](int key) {
+        if (refused.size() < 20) {
+            refused.insert(key);
+            return true;
+        }
+        return false;
+    });
+    QCOMPARE(refused.size(), 20);
+    QVERIFY(!refused.contains(*ProbeKey(probe)));
+    QCOMPARE(VerifyProbe(random, probe, seeds), std::optional<int>(5));
 }
 
 void TestProbeProtocol::answerDatagrams() {

@@ -4,6 +4,7 @@
 #include "support/Children.h"
 #include "support/SimulatedTimers.h"
 #include "support/TestProgram.h"
+#include "ui/TrayFlasher.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
 
@@ -207,6 +208,50 @@ private Q_SLOTS:
             QVERIFY(!gateway.monitor().alarm().timer(index).isActive());
         }
         QCOMPARE(Background(*GatewayLabel(gateway, 3)), kLabelBlack);
+    }
+
+    // With the web and the gateway alarm flashing at once, the icon still alternates once a
+    // second: two flash timers switching the one icon in the same second would cancel out.
+    void bothAlarmsFlashTheIconOnceASecond() {
+        FrmGateWay& gateway = (*rig->program).gateWayWindow();
+        Alarm& gatewayAlarm = gateway.monitor().alarm();
+        for (int index = 0; index < 3; ++index) {
+            rig->timers.add(gatewayAlarm.timer(index),
+                            [&gatewayAlarm, index] { gatewayAlarm.onTimer(index); });
+        }
+        rig->check();
+        gatewayAlarm.request();
+        rig->timers.sync();
+        rig->runTo(40);
+        QVERIFY(gatewayAlarm.timer(Alarm::kFlash).isActive());
+        for (int second = 12; second <= 40; ++second) {
+            QVERIFY2(rig->pictures[second - 1] != rig->pictures[second - 2],
+                     qPrintable(QStringLiteral("second %1").arg(second)));
+        }
+    }
+
+    // A flash tick of one alarm shortly after the other alarm switched the icon is left out;
+    // one alarm alone switches it at every tick.
+    void flashTicksCloseToTheOtherAlarmsAreLeftOut() {
+        TestProgram program;
+        const std::array<QIcon, 2> pictures{QIcon(), QIcon()};
+        qint64 now = 0;
+        TrayFlasher flasher(*program.tray, pictures, [&now] { return now; });
+        program.tray->setTrayicon(&pictures[0]);
+        flasher.flash(TrayFlasher::WebAlarm);
+        QCOMPARE(program.tray->trayicon(), &pictures[1]);
+        now = 300;
+        flasher.flash(TrayFlasher::GatewayAlarm);
+        QCOMPARE(program.tray->trayicon(), &pictures[1]);
+        now = 1000;
+        flasher.flash(TrayFlasher::WebAlarm);
+        QCOMPARE(program.tray->trayicon(), &pictures[0]);
+        now = 1100;
+        flasher.flash(TrayFlasher::WebAlarm);
+        QCOMPARE(program.tray->trayicon(), &pictures[1]);
+        now = 2050;
+        flasher.flash(TrayFlasher::GatewayAlarm);
+        QCOMPARE(program.tray->trayicon(), &pictures[0]);
     }
 
 private:
