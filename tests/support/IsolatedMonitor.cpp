@@ -44,7 +44,12 @@ QString IsolatedMonitor::standardError() {
     const QStringList lines =
         QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
-        if (!line.contains(QStringLiteral("QPlatformNativeInterface::systemTrayWindowChanged"))) {
+        // What the platform says of itself: Qt's tray icon where there is no tray, and the
+        // sound library where the machine has no sound card (the alarm's beeps).
+        const bool platform =
+            line.contains(QStringLiteral("QPlatformNativeInterface::systemTrayWindowChanged")) ||
+            line.startsWith(QStringLiteral("ALSA lib "));
+        if (!platform) {
             errors_ += line + u'\n';
         }
     }

@@ -23,8 +23,8 @@ public:
     bool start();
     // Kills the monitor if it still runs and waits for it to end.
     void stop();
-    // What the monitor has written on its standard error so far, less what Qt's tray icon
-    // says on a platform without a tray.
+    // What the monitor has written on its standard error so far, less what the platform
+    // says of itself on a test machine (no tray, no sound card).
     QString standardError();
 
     QString configFolder() const { return root_.path() + QStringLiteral("/config"); }
