@@ -15,9 +15,7 @@ namespace tarvik {
 EntryEditor::EntryEditor(Shell& shell, EntryKind kind, const QString& name, double widthTwips,
                          double heightTwips)
     : shell_(shell), kind_(kind) {
-    setObjectName(name);
-    setWindowTitle(Shell::title());
-    StyleBorderlessWindow(*this, widthTwips, heightTwips);
+    StyleBorderlessWindow(*this, name, widthTwips, heightTwips);
 }
 
 void EntryEditor::setFields(QLabel* title, std::array<Field, 3> fields, int nameField) {

@@ -3,8 +3,6 @@
 #include "core/EntryKeys.h"
 #include "core/MonSettings.h"
 #include "core/NumberText.h"
-#include "editors/EntryEditor.h"
-#include "ui/AlarmReset.h"
 #include "ui/ControlEvents.h"
 #include "ui/EntryLabels.h"
 #include "ui/Shell.h"
@@ -49,13 +47,13 @@ bool onSomeScreen(const QRect& frame) {
 } // namespace
 
 FrmGateWay::FrmGateWay(Shell& shell)
-    : MonitorWindow(QStringLiteral("FrmGateWay"), 9285, 6195), shell_(shell),
+    : MonitorWindow(shell, EntryKind::Gateway, QStringLiteral("FrmGateWay"), 9285, 6195),
       monitor_(shell.services(), this),
       lblScroll_(
           PlaceBanner(*this, QStringLiteral("Tarvik GateWay Service Monitor"), -5760, 120, 6015)),
-      grid_(*this, QStringLiteral("lblGateWay"), kGatewayGrid), ui_(LayOutGatewayWindow(*this)),
-      statusPanel_(shell.services(), statusRows(), shell.services().state.intGateClicked) {
+      grid_(*this, QStringLiteral("lblGateWay"), kGatewayGrid), ui_(LayOutGatewayWindow(*this)) {
     move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));
+    setStatusPanel(statusRows(), shell.services().state.intGateClicked);
     connectControls();
 }
 
@@ -83,8 +81,7 @@ void FrmGateWay::connectControls() {
     for (int index = 0; index < EntryGrid::size(); ++index) {
         OnClick(grid_.label(index), [this, index] { lblGateWay_Click(index); });
     }
-    OnClick(*ui_.buttons.Image1, [this] { Image1_Click(); });
-    OnClick(*ui_.buttons.Image2, [this] { Image2_Click(); });
+    connectButtons(ui_.buttons);
     OnClick(*ui_.buttons.Image4, [this] { Image4_Click(); });
 }
 
@@ -97,20 +94,7 @@ void FrmGateWay::Load() {
 }
 
 void FrmGateWay::lblGateWay_Click(int index) {
-    statusPanel_.click(index);
-}
-
-void FrmGateWay::tmrUpdater_Timer() {
-    statusPanel_.refresh();
-}
-
-void FrmGateWay::Image1_Click() {
-    shell_.services().state.blnEditMode = false;
-    ShowEditor(shell_, EntryKind::Gateway);
-}
-
-void FrmGateWay::Image2_Click() {
-    ResetAlarms(shell_);
+    selectEntry(index);
 }
 
 // Hidden, the window goes on monitoring: the monitor's timers and socket stay as they are.

@@ -4,7 +4,6 @@
 #include "gateway/GatewayMonitor.h"
 #include "ui/EntryGrid.h"
 #include "ui/MonitorWindow.h"
-#include "ui/StatusPanel.h"
 
 class QLabel;
 
@@ -25,9 +24,6 @@ public:
 
     // Handlers of the window's events; the controls' signals and filters call them.
     void lblGateWay_Click(int index);
-    void tmrUpdater_Timer() override;
-    void Image1_Click(); // Add New Server
-    void Image2_Click(); // Reset Alarms
     void Image4_Click(); // Hide
 
     GatewayMonitor& monitor() { return monitor_; }
@@ -38,12 +34,10 @@ private:
     void placeFromSettings();
     StatusPanel::Rows statusRows();
 
-    Shell& shell_;
     GatewayMonitor monitor_;
     QLabel* lblScroll_;
     EntryGrid grid_;
     GatewayWindowControls ui_;
-    StatusPanel statusPanel_;
 };
 
 } // namespace tarvik

@@ -38,30 +38,11 @@ void layOutStatusPanel(QWidget& w, GatewayWindowControls& c) {
     PanelLabel(w, QStringLiteral("Label3"), kCaptionLeft, 5280, kPanelInnerWidth, 495);
 }
 
-PingPanel layOutPingPanel(QWidget& w) {
-    constexpr double left = 4320;
-    constexpr double width = 4815;
-    constexpr double valueLeft = 5640;
-    constexpr double valueWidth = 1095;
-
-    PingPanel p{};
-    p.lblPingStatus = PanelLabel(w, QStringLiteral("lblPingStatus"), left, 3120, width, 255);
-    PanelLabel(w, QStringLiteral("Label12"), left, 3480, kCaptionWidth, kRowHeight,
-                           QStringLiteral("  Bytes Sent"));
-    p.lblBytesSent =
-        PanelLabel(w, QStringLiteral("lblBytesSent"), valueLeft, 3480, valueWidth, kRowHeight);
-    PanelLabel(w, QStringLiteral("Label7"), left, 3840, kCaptionWidth, kRowHeight,
-                          QStringLiteral("  Bytes Recieved"));
-    p.lblBytesRecieved =
-        PanelLabel(w, QStringLiteral("lblBytesRecieved"), valueLeft, 3840, valueWidth, kRowHeight);
-    PanelLabel(w, QStringLiteral("Label9"), left, 4200, kCaptionWidth, kRowHeight,
-                          QStringLiteral("  Time in m/s"));
-    p.lblTimeMS =
-        PanelLabel(w, QStringLiteral("lblTimeMS"), valueLeft, 4200, valueWidth, kRowHeight);
-    PanelLabel(w, QStringLiteral("Label5"), 6840, 3720, 2295, 735);
-    p.lblPStats2 = PanelLabel(w, QStringLiteral("lblPStats2"), left, 4560, width, kRowHeight);
-    return p;
-}
+const PingPanelPlaces kPingPanel{255,
+                                 {3480, 3840, 4200},
+                                 kCaptionWidth,
+                                 5640,
+                                 {"  Bytes Sent", "  Bytes Recieved", "  Time in m/s"}};
 
 } // namespace
 
@@ -69,7 +50,7 @@ GatewayWindowControls LayOutGatewayWindow(QWidget& window) {
     GatewayWindowControls controls{};
     DrawMonitorFrames(window, 1815);
     layOutStatusPanel(window, controls);
-    controls.ping = layOutPingPanel(window);
+    controls.ping = LayOutPingPanel(window, kPingPanel);
     controls.buttons = LayOutButtonBar(window);
     DrawStatusLines(window, {3600.0, 3840.0, 4080.0, 4320.0, 4575.0}, 4800);
     return controls;

@@ -1,8 +1,8 @@
 #include "ui/MonitorLayout.h"
 
-#include "ui/Twips.h"
 #include "ui/ButtonPictures.h"
 #include "ui/PanelDecor.h"
+#include "ui/Twips.h"
 #include "ui/WindowStyle.h"
 
 #include <QLabel>
@@ -58,6 +58,34 @@ ButtonBar LayOutButtonBar(QWidget& window) {
     bar.txtPingThis->setObjectName(QStringLiteral("txtPingThis"));
     bar.txtPingThis->setGeometry(TwipsRect(5880, 5280, 1575, 285));
     return bar;
+}
+
+PingPanel LayOutPingPanel(QWidget& window, const PingPanelPlaces& places) {
+    constexpr double left = 4320;
+    constexpr double width = 4815;
+    constexpr double valueWidth = 1095;
+    const std::array<const char*, 3> captionNames{"Label12", "Label7", "Label9"};
+    const std::array<const char*, 3> valueNames{"lblBytesSent", "lblBytesRecieved", "lblTimeMS"};
+
+    PingPanel panel{};
+    panel.lblPingStatus =
+        PanelLabel(window, QStringLiteral("lblPingStatus"), left, 3120, width, places.statusHeight);
+    panel.lblPingStatus->setWordWrap(places.statusHeight > kRowHeight);
+    std::array<QLabel*, 3> values{};
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        const double top = places.rowTops[row];
+        PanelLabel(window, QString::fromLatin1(captionNames[row]), left, top, places.captionWidth,
+                   kRowHeight, QString::fromLatin1(places.captions[row]));
+        values[row] = PanelLabel(window, QString::fromLatin1(valueNames[row]), places.valueLeft,
+                                 top, valueWidth, kRowHeight);
+    }
+    panel.lblBytesSent = values[0];
+    panel.lblBytesRecieved = values[1];
+    panel.lblTimeMS = values[2];
+    PanelLabel(window, QStringLiteral("Label5"), 6840, 3720, 2295, 735);
+    panel.lblPStats2 =
+        PanelLabel(window, QStringLiteral("lblPStats2"), left, 4560, width, kRowHeight);
+    return panel;
 }
 
 void DrawMonitorFrames(QWidget& window, double gridHeight) {

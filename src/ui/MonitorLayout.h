@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <initializer_list>
 
 class QLabel;
@@ -45,6 +46,17 @@ struct PingPanel {
     QLabel* lblTimeMS;
     QLabel* lblPStats2;
 };
+
+// Where the two windows' ping panels differ: the status row's height, the three figure rows
+// and their captions.
+struct PingPanelPlaces {
+    double statusHeight;
+    std::array<double, 3> rowTops;
+    double captionWidth;
+    double valueLeft;
+    std::array<const char*, 3> captions; // bytes sent, bytes received, time
+};
+PingPanel LayOutPingPanel(QWidget& window, const PingPanelPlaces& places);
 
 // The rounded frames around the banner, the grid, the status panel, the ping panel and the
 // button bar, drawn under the controls.

@@ -1,20 +1,51 @@
 #include "ui/MonitorWindow.h"
 
 #include "core/Timers.h"
-#include "ui/Shell.h"
+#include "editors/EntryEditor.h"
+#include "ui/AlarmReset.h"
+#include "ui/ControlEvents.h"
+#include "ui/MonitorLayout.h"
 #include "ui/WindowStyle.h"
+
+#include <QLabel>
 
 namespace tarvik {
 
-MonitorWindow::MonitorWindow(const QString& name, double widthTwips, double heightTwips) {
-    setObjectName(name);
-    setWindowTitle(Shell::title());
-    StyleBorderlessWindow(*this, widthTwips, heightTwips);
+MonitorWindow::MonitorWindow(Shell& shell, EntryKind kind, const QString& name, double widthTwips,
+                             double heightTwips)
+    : shell_(shell), kind_(kind) {
+    StyleBorderlessWindow(*this, name, widthTwips, heightTwips);
     DeclareTimer(tmrUpdater_, QStringLiteral("tmrUpdater"), kRefreshMs);
     DeclareTimer(tmrScroll_, QStringLiteral("tmrScroll"), kScrollMs);
     tmrUpdater_.setParent(this);
     tmrScroll_.setParent(this);
     connect(&tmrUpdater_, &QTimer::timeout, this, &MonitorWindow::tmrUpdater_Timer);
+}
+
+void MonitorWindow::setStatusPanel(StatusPanel::Rows rows, qint16& selected) {
+    statusPanel_.emplace(shell_.services(), std::move(rows), selected);
+}
+
+void MonitorWindow::selectEntry(int slot) {
+    statusPanel_->click(slot);
+}
+
+void MonitorWindow::connectButtons(const ButtonBar& buttons) {
+    OnClick(*buttons.Image1, [this] { Image1_Click(); });
+    OnClick(*buttons.Image2, [this] { Image2_Click(); });
+}
+
+void MonitorWindow::tmrUpdater_Timer() {
+    statusPanel_->refresh();
+}
+
+void MonitorWindow::Image1_Click() {
+    shell_.services().state.blnEditMode = false;
+    ShowEditor(shell_, kind_);
+}
+
+void MonitorWindow::Image2_Click() {
+    ResetAlarms(shell_);
 }
 
 void MonitorWindow::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "ui/WindowStyle.h"
 
+#include "ui/Shell.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
@@ -9,7 +10,10 @@
 
 namespace tarvik {
 
-void StyleBorderlessWindow(QWidget& window, double widthTwips, double heightTwips) {
+void StyleBorderlessWindow(QWidget& window, const QString& name, double widthTwips,
+                           double heightTwips) {
+    window.setObjectName(name);
+    window.setWindowTitle(Shell::title());
     window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     window.setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
     SetBackground(window, kWindowColour);

@@ -15,8 +15,10 @@ inline const QColor kLabelBlack(0, 0, 0);
 inline const QColor kLabelYellow(255, 255, 0);
 inline const QColor kFailedRed(255, 0, 0);
 
-// A borderless window without a taskbar button, in the monitors' blue, sized in twips.
-void StyleBorderlessWindow(QWidget& window, double widthTwips, double heightTwips);
+// A borderless window of the program without a taskbar button, in the monitors' blue, named
+// and sized in twips.
+void StyleBorderlessWindow(QWidget& window, const QString& name, double widthTwips,
+                           double heightTwips);
 
 void SetBackground(QWidget& widget, const QColor& colour);
 QColor Background(const QWidget& widget);

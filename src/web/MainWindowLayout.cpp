@@ -38,32 +38,8 @@ void layOutStatusPanel(QWidget& w, MainWindowControls& c) {
     PanelLabel(w, QStringLiteral("Label3"), kCaptionLeft, 5520, kPanelInnerWidth, kRowHeight);
 }
 
-PingPanel layOutPingPanel(QWidget& w) {
-    constexpr double left = 4320;
-    constexpr double width = 4815;
-    constexpr double captionWidth = 1335;
-    constexpr double valueLeft = left + captionWidth;
-    constexpr double valueWidth = 1095;
-
-    PingPanel p{};
-    p.lblPingStatus = PanelLabel(w, QStringLiteral("lblPingStatus"), left, 3120, width, 495);
-    p.lblPingStatus->setWordWrap(true);
-    PanelLabel(w, QStringLiteral("Label12"), left, 3720, captionWidth, kRowHeight,
-               QStringLiteral("Bytes Sent"));
-    p.lblBytesSent =
-        PanelLabel(w, QStringLiteral("lblBytesSent"), valueLeft, 3720, valueWidth, kRowHeight);
-    PanelLabel(w, QStringLiteral("Label7"), left, 3960, captionWidth, kRowHeight,
-               QStringLiteral("Bytes Recieved"));
-    p.lblBytesRecieved =
-        PanelLabel(w, QStringLiteral("lblBytesRecieved"), valueLeft, 3960, valueWidth, kRowHeight);
-    PanelLabel(w, QStringLiteral("Label9"), left, 4200, captionWidth, kRowHeight,
-               QStringLiteral("Time in m/s"));
-    p.lblTimeMS =
-        PanelLabel(w, QStringLiteral("lblTimeMS"), valueLeft, 4200, valueWidth, kRowHeight);
-    PanelLabel(w, QStringLiteral("Label5"), 6840, 3720, 2295, 735);
-    p.lblPStats2 = PanelLabel(w, QStringLiteral("lblPStats2"), left, 4560, width, kRowHeight);
-    return p;
-}
+const PingPanelPlaces kPingPanel{
+    495, {3720, 3960, 4200}, 1335, 4320 + 1335, {"Bytes Sent", "Bytes Recieved", "Time in m/s"}};
 
 } // namespace
 
@@ -71,7 +47,7 @@ MainWindowControls LayOutMainWindow(QWidget& window) {
     MainWindowControls controls{};
     DrawMonitorFrames(window, 1890);
     layOutStatusPanel(window, controls);
-    controls.ping = layOutPingPanel(window);
+    controls.ping = LayOutPingPanel(window, kPingPanel);
     controls.buttons = LayOutButtonBar(window);
     DrawStatusLines(window, {3600.0, 3840.0, 4080.0, 4320.0, 4560.0, 4815.0}, 5040);
     return controls;

@@ -5,8 +5,6 @@
 #include "core/NumberText.h"
 #include "core/Timers.h"
 #include "core/platform/SingleInstance.h"
-#include "editors/EntryEditor.h"
-#include "ui/AlarmReset.h"
 #include "ui/ControlEvents.h"
 #include "ui/EntryLabels.h"
 #include "ui/Shell.h"
@@ -41,17 +39,17 @@ QString twipsText(int pixels) {
 } // namespace
 
 frmMain::frmMain(Shell& shell)
-    : MonitorWindow(QStringLiteral("frmMain"), 9270, 6210), shell_(shell),
+    : MonitorWindow(shell, EntryKind::Server, QStringLiteral("frmMain"), 9270, 6210),
       monitor_(shell.services(), this),
-      lblScroll_(PlaceBanner(*this, QStringLiteral("Tarvik WebServer Service Monitor"), -6120,
-                             240, 6375)),
-      grid_(*this, QStringLiteral("lblServer"), kServerGrid), ui_(LayOutMainWindow(*this)),
-      statusPanel_(shell.services(), statusRows(), intServClicked_),
-      imgIcon_{RestingTrayPicture(), AlertTrayPicture()}, trayStartIcon_(RestingTrayPicture()),
-      trayFlasher_(shell.tray(), imgIcon_) {
+      lblScroll_(
+          PlaceBanner(*this, QStringLiteral("Tarvik WebServer Service Monitor"), -6120, 240, 6375)),
+      grid_(*this, QStringLiteral("lblServer"), kServerGrid),
+      ui_(LayOutMainWindow(*this)), imgIcon_{RestingTrayPicture(), AlertTrayPicture()},
+      trayStartIcon_(RestingTrayPicture()), trayFlasher_(shell.tray(), imgIcon_) {
     move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));
     DeclareTimer(tmrHide_, QStringLiteral("tmrHide"), kHideDelayMs);
     tmrHide_.setParent(this);
+    setStatusPanel(statusRows(), intServClicked_);
     connectControls();
 }
 
@@ -79,8 +77,7 @@ void frmMain::connectControls() {
         OnClick(grid_.label(index), [this, index] { lblServer_Click(index); });
         OnMouseMove(grid_.label(index), [this, index] { lblServer_MouseMove(index); });
     }
-    OnClick(*ui_.buttons.Image1, [this] { Image1_Click(); });
-    OnClick(*ui_.buttons.Image2, [this] { Image2_Click(); });
+    connectButtons(ui_.buttons);
     OnClick(*ui_.buttons.Image4, [this] { Image4_Click(); });
     connect(&shell_.tray(), &TrayIcon::MouseDown, this, &frmMain::cSysTray1_MouseDown);
     connect(&shell_.tray(), &TrayIcon::MouseDblClick, this, &frmMain::cSysTray1_MouseDblClick);
@@ -124,8 +121,8 @@ bool frmMain::Load() {
     monitor_.start();
 
     SharedState& state = shell_.services().state;
-    state.intServerCount = static_cast<qint16>(
-        ReadCount(GetMonSetting(shell_.services().store, MonKey::NoOfServers)));
+    state.intServerCount =
+        static_cast<qint16>(ReadCount(GetMonSetting(shell_.services().store, MonKey::NoOfServers)));
     LoadEntryLabels(shell_);
     shell_.setFrmCurrent(this);
     return true;
@@ -141,7 +138,7 @@ void frmMain::Unload() {
 }
 
 void frmMain::lblServer_Click(int index) {
-    statusPanel_.click(index);
+    selectEntry(index);
 }
 
 // A frame while the mouse is over the label, and the server's URL as its tooltip, read anew.
@@ -151,19 +148,6 @@ void frmMain::lblServer_MouseMove(int index) {
     label.setLineWidth(1);
     label.setToolTip(
         PlainToolTip(GetMonSetting(shell_.services().store, SlotKey(ServerField::URL, index))));
-}
-
-void frmMain::tmrUpdater_Timer() {
-    statusPanel_.refresh();
-}
-
-void frmMain::Image1_Click() {
-    shell_.services().state.blnEditMode = false;
-    ShowEditor(shell_, EntryKind::Server);
-}
-
-void frmMain::Image2_Click() {
-    ResetAlarms(shell_);
 }
 
 // The window is hidden at the hide timer's next tick, once the click has been handled.

@@ -2,7 +2,6 @@
 
 #include "ui/EntryGrid.h"
 #include "ui/MonitorWindow.h"
-#include "ui/StatusPanel.h"
 #include "ui/TrayFlasher.h"
 #include "web/MainWindowLayout.h"
 #include "web/WebMonitor.h"
@@ -34,10 +33,7 @@ public:
     // Handlers of the window's events; the controls' signals and filters call them.
     void lblServer_Click(int index);
     void lblServer_MouseMove(int index);
-    void tmrUpdater_Timer() override;
     void tmrHide_Timer();
-    void Image1_Click(); // Add New Server
-    void Image2_Click(); // Reset Alarms
     void Image4_Click(); // Hide
     void cSysTray1_MouseDown(int button);
     void cSysTray1_MouseDblClick(int button);
@@ -56,14 +52,12 @@ private:
     bool claimSingleInstance();
     StatusPanel::Rows statusRows();
 
-    Shell& shell_;
     WebMonitor monitor_;
     QLabel* lblScroll_;
     EntryGrid grid_;
     MainWindowControls ui_;
     QTimer tmrHide_;
     qint16 intServClicked_ = 0;
-    StatusPanel statusPanel_;
     std::array<QIcon, 2> imgIcon_;
     // The picture the tray shows from load: it looks like imgIcon[0] but is another picture,
     // so the first flash puts imgIcon[0] up and the flashing alternates from there.
