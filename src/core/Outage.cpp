@@ -11,14 +11,17 @@ namespace tarvik {
 QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
                       const QString& checkField) {
     SettingsStore& store = services.store;
+    // The failure and the outage it starts are one moment, also when the writes between
+    // them cross into the next second.
+    const QString failed = DateTimeText(services.clock.now());
     const QString failKey = SlotKey(fields.lastFail, slot);
-    SaveMonSetting(store, failKey, DateTimeText(services.clock.now()));
+    SaveMonSetting(store, failKey, failed);
     if (!checkField.isEmpty()) {
         SaveMonSetting(store, SlotKey(checkField, slot), DateTimeText(services.clock.now()));
     }
     const QString downKey = SlotKey(fields.downSince, slot);
     if (!ParseDateTimeText(GetMonSetting(store, downKey))) {
-        SaveMonSetting(store, downKey, DateTimeText(services.clock.now()));
+        SaveMonSetting(store, downKey, failed);
     }
     return WarningSentence(GetMonSetting(store, SlotKey(fields.name, slot)),
                            GetMonSetting(store, failKey), GetMonSetting(store, downKey),

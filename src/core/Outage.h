@@ -15,8 +15,8 @@ struct OutageFields {
 };
 
 // A failed check of a slot: stores the current time as its last failure, then (for a web
-// server, whose check time is written between the two) its check time, and starts an outage
-// unless one is running. A stored start that is not a date-time is damaged and is replaced
+// server) its check time, taken anew, and starts an outage at the failure's time unless one
+// is running. A stored start that is not a date-time is damaged and is replaced
 // as if it were empty. Returns the warning sentence built from what is now stored.
 QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
                       const QString& checkField = {});
