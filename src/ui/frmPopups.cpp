@@ -70,6 +70,7 @@ frmPopups::frmPopups(SharedState& state) {
         addItem(mnuCriticalGate, QStringLiteral("mnuGateDie"), QStringLiteral("dead Server"));
 
     DeclareTimer(tmrEnd, QStringLiteral("tmrEnd"), kEndDelayMs);
+    tmrEnd.setParent(this);
 }
 
 } // namespace tarvik

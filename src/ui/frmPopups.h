@@ -16,6 +16,10 @@ class frmPopups final : public QWidget {
 public:
     explicit frmPopups(SharedState& state);
 
+    // The tray menu, which the main window pops and hands to the tray.
+    QMenu& trayMenu() { return *mnuQuitMain; }
+
+private:
     // The web server menu ("MainWeb").
     QMenu* mnuMain;
     QAction* mnuPing;

@@ -116,7 +116,7 @@ bool frmMain::Load() {
     tray.setTrayicon(&trayStartIcon_);
     tray.setTraytip(QString());
     // Trays that draw the icon's menu themselves need it before the icon appears.
-    tray.setMenu(shell_.popups().mnuQuitMain);
+    tray.setMenu(&shell_.popups().trayMenu());
     tray.setIntray(true);
     monitor_.start();
 
@@ -162,7 +162,7 @@ void frmMain::tmrHide_Timer() {
 
 void frmMain::cSysTray1_MouseDown(int button) {
     if (button == kRightButton) {
-        shell_.popupMenus().popup(*shell_.popups().mnuQuitMain, QCursor::pos());
+        shell_.popupMenus().popup(shell_.popups().trayMenu(), QCursor::pos());
     }
 }
 

@@ -165,7 +165,7 @@ private Q_SLOTS:
             {"tmrAlert2(0)", Child<QTimer>(g, "tmrAlert20"), 10000, false},
             {"tmrAlert2(1)", Child<QTimer>(g, "tmrAlert21"), 1000, false},
             {"tmrAlert2(2)", Child<QTimer>(g, "tmrAlert22"), 1000, false},
-            {"tmrEnd", u.tmrEnd, 3000, false},
+            {"tmrEnd", Child<QTimer>(u, "tmrEnd"), 3000, false},
         };
         for (const Planned& t : plan) {
             QVERIFY2(t.timer.interval() == t.interval, t.name);
@@ -187,40 +187,43 @@ private Q_SLOTS:
     void menusAreAsDesigned() {
         TestProgram p;
         frmPopups& u = p->popups();
-        QCOMPARE(u.mnuMain->title(), QStringLiteral("MainWeb"));
-        QCOMPARE(menuTree(u.mnuMain),
+        QCOMPARE(Child<QMenu>(u, QStringLiteral("mnuMain")).title(), QStringLiteral("MainWeb"));
+        QCOMPARE(menuTree(&Child<QMenu>(u, QStringLiteral("mnuMain"))),
                  QStringList({"mnuPing Ping Server", "mnuRemserv Remove Server",
                               "mnuEdit Edit Server Properties..", "mnuOpenWeb Open Web Page",
                               "mnuCritical Critical", "  mnuReboot Reboot Server",
                               "  mnuDead Dead Server"}));
-        QCOMPARE(u.mnuQuitMain->title(), QStringLiteral("SysTray"));
+        QCOMPARE(Child<QMenu>(u, QStringLiteral("mnuQuitMain")).title(), QStringLiteral("SysTray"));
         QCOMPARE(
-            menuTree(u.mnuQuitMain),
+            menuTree(&Child<QMenu>(u, QStringLiteral("mnuQuitMain"))),
             QStringList({"mnuQuit Quit Application", "mnuSpeak Speech", "mnuShowLog ..Show Log",
                          "mnuToggle Toggle", "  mnuShowGate Show Gateway", "  mnuShowWeb Show Web",
                          "  mnuShowpollers Show Pollers"}));
-        QCOMPARE(u.mnuGateMain->title(), QStringLiteral("MainGateWay"));
-        QCOMPARE(menuTree(u.mnuGateMain),
+        QCOMPARE(Child<QMenu>(u, QStringLiteral("mnuGateMain")).title(),
+                 QStringLiteral("MainGateWay"));
+        QCOMPARE(menuTree(&Child<QMenu>(u, QStringLiteral("mnuGateMain"))),
                  QStringList({"mnuGatePing Ping Server", "mnuRemGate Remove Server",
                               "mnuEditGate Edit Server Properties", "mnuCriticalGate Critical",
                               "  mnuGateReBoot Re Boot Server", "  mnuGateDie dead Server"}));
-        for (QMenu* menu : {u.mnuMain, u.mnuQuitMain, u.mnuGateMain}) {
+        for (const char* name : {"mnuMain", "mnuQuitMain", "mnuGateMain"}) {
+            QMenu* menu = &Child<QMenu>(u, QString::fromLatin1(name));
             for (QAction* action : menu->actions()) {
                 QVERIFY(action->isEnabled() && action->isVisible() && !action->isSeparator());
-                QCOMPARE(action->isChecked(), action == u.mnuSpeak);
+                QCOMPARE(action->isChecked(),
+                         action == &Child<QAction>(u, QStringLiteral("mnuSpeak")));
             }
         }
-        QVERIFY(u.mnuSpeak->isCheckable());
+        QVERIFY(Child<QAction>(u, QStringLiteral("mnuSpeak")).isCheckable());
     }
 
     void speechFollowsTheSwitch() {
         TestProgram p;
         Speak(p->services(), QStringLiteral("first"));
         QCOMPARE(p.sayThis(), QStringLiteral("first"));
-        p->popups().mnuSpeak->setChecked(false);
+        Child<QAction>(p->popups(), QStringLiteral("mnuSpeak")).setChecked(false);
         Speak(p->services(), QStringLiteral("second"));
         QCOMPARE(p.sayThis(), QStringLiteral("first"));
-        p->popups().mnuSpeak->setChecked(true);
+        Child<QAction>(p->popups(), QStringLiteral("mnuSpeak")).setChecked(true);
         Speak(p->services(), QStringLiteral("third"));
         QCOMPARE(p.sayThis(), QStringLiteral("third"));
     }

@@ -28,7 +28,7 @@ private Q_SLOTS:
     void loadPutsTheIconInTheTray() {
         QVERIFY(program->tray->intray());
         QCOMPARE(program->tray->traytip(), QString());
-        QCOMPARE(program->tray->menu(), (*program)->popups().mnuQuitMain);
+        QCOMPARE(program->tray->menu(), &(*program)->popups().trayMenu());
     }
 
     void doubleClickShowsTheCurrentWindow_data() {
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(program->menus->popped.isEmpty());
         Q_EMIT program->tray->MouseDown(2);
         QCOMPARE(program->menus->popped.size(), 1);
-        QCOMPARE(program->menus->popped.first(), (*program)->popups().mnuQuitMain);
+        QCOMPARE(program->menus->popped.first(), &(*program)->popups().trayMenu());
     }
 
     // Hide puts the window away at the hide timer's next tick, not at the click; a later

@@ -243,7 +243,7 @@ private Q_SLOTS:
         TestProgram p;
         configure(p, {QStringLiteral("http://a/")});
         QVERIFY(p->startUp());
-        p->popups().mnuSpeak->setChecked(false);
+        Child<QAction>(p->popups(), QStringLiteral("mnuSpeak")).setChecked(false);
         p->mainWindow().monitor().tmrMon_Timer();
         QCOMPARE(p.logLines().size(), 1);
         QCOMPARE(p.sayThis(), QString());
