@@ -10,6 +10,38 @@
 #include <cstdio>
 
 namespace tarvik {
+namespace {
+
+QString upperHex(char16_t code, int digits) {
+    return QString::number(code, 16).toUpper().rightJustified(digits, u'0');
+}
+
+// The event text with every control character and Unicode line break written as an escape,
+// so that text from outside (a URL) can neither break its line in two nor drive a terminal
+// that shows the file.
+QString escapedEvent(const QString& event) {
+    QString out;
+    out.reserve(event.size());
+    for (const QChar c : event) {
+        const char16_t u = c.unicode();
+        if (u == u'\r') {
+            out += u"\\r";
+        } else if (u == u'\n') {
+            out += u"\\n";
+        } else if (u == u'\t') {
+            out += u"\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += QStringLiteral("\\x") + upperHex(u, 2);
+        } else if ((u >= 0x80 && u <= 0x9f) || u == 0x2028 || u == 0x2029) {
+            out += QStringLiteral("\\u") + upperHex(u, 4);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 LogFolders LogFolders::standard() {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
@@ -48,7 +80,8 @@ void EventLog::write(const QString& event) {
     const QDateTime moment = clock_.now();
     const QString name = fileName(moment.date());
     const QByteArray line =
-        (u'[' + DateTimeText(moment) + u']' + event + QStringLiteral("\r\n")).toUtf8();
+        (u'[' + DateTimeText(moment) + u']' + escapedEvent(event) + QStringLiteral("\r\n"))
+            .toUtf8();
     if (append(folders_.primary, name, line)) {
         return;
     }

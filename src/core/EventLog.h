@@ -17,8 +17,9 @@ struct LogFolders {
 };
 
 // Appends one time-stamped line per event to the file of the day, opening and closing the
-// file for every line. Never fails to the caller: a line that no folder takes is reported
-// once on standard error.
+// file for every line. Control characters in the event text are written escaped, so an event
+// is always exactly one line. Never fails to the caller: a line that no folder takes is
+// reported once on standard error.
 class EventLog final {
 public:
     EventLog(const Clock& clock, LogFolders folders);

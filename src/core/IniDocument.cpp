@@ -1,7 +1,5 @@
 #include "core/IniDocument.h"
 
-#include <QList>
-
 namespace tarvik {
 namespace {
 
@@ -98,30 +96,55 @@ QByteArray entryLine(const QString& key, const QString& value) {
     return (key + u'=' + (needsQuotes(value) ? quote(value) : value)).toUtf8();
 }
 
+// The name of a section header, a line like "[Mon]" that may end with a comment
+// ("[Mon] ; main"); nothing for any other line.
+std::optional<QString> headerName(const QString& text) {
+    if (!text.startsWith(u'[')) {
+        return std::nullopt;
+    }
+    const qsizetype close = text.indexOf(u']');
+    if (close < 0) {
+        return std::nullopt;
+    }
+    const QString rest = text.mid(close + 1).trimmed();
+    if (!rest.isEmpty() && !rest.startsWith(u';') && !rest.startsWith(u'#')) {
+        return std::nullopt;
+    }
+    return text.mid(1, close - 1).trimmed();
+}
+
 } // namespace
 
 IniDocument IniDocument::parse(const QByteArray& bytes) {
     IniDocument doc;
-    const QList<QByteArray> rawLines = bytes.split('\n');
-    for (qsizetype n = 0; n < rawLines.size(); ++n) {
-        QByteArray raw = rawLines[n];
-        if (n == rawLines.size() - 1 && raw.isEmpty()) {
-            break; // the text after the last line break
+    qsizetype lf = 0;
+    qsizetype crlf = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        Line line;
+        const qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) {
+            line.raw = bytes.mid(start);
+            start = bytes.size();
+        } else if (end > start && bytes[end - 1] == '\r') {
+            line.raw = bytes.mid(start, end - 1 - start);
+            line.ending = Ending::CrLf;
+            ++crlf;
+            start = end + 1;
+        } else {
+            line.raw = bytes.mid(start, end - start);
+            line.ending = Ending::Lf;
+            ++lf;
+            start = end + 1;
         }
-        if (raw.endsWith('\r')) {
-            raw.chop(1);
-        }
-        const QString text = QString::fromUtf8(raw).trimmed();
-        if (text.startsWith(u'[') && text.endsWith(u']')) {
+        const QString text = QString::fromUtf8(line.raw).trimmed();
+        if (std::optional<QString> name = headerName(text)) {
             Section section;
             section.hasHeader = true;
-            section.headerRaw = raw;
-            section.name = text.mid(1, text.size() - 2).trimmed();
+            section.header = std::move(line);
+            section.name = *std::move(name);
             doc.sections_.push_back(std::move(section));
             continue;
         }
-        Line line;
-        line.raw = raw;
         const qsizetype eq = text.indexOf(u'=');
         if (!text.isEmpty() && !text.startsWith(u';') && !text.startsWith(u'#') && eq > 0) {
             line.key = text.left(eq).trimmed();
@@ -130,19 +153,25 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
         }
         doc.sections_.back().lines.push_back(std::move(line));
     }
+    if (crlf > lf) {
+        doc.usual_ = Ending::CrLf;
+    }
     return doc;
 }
 
 QByteArray IniDocument::serialize() const {
     QByteArray out;
+    const auto put = [&](const Line& line) {
+        out += line.raw;
+        const Ending ending = line.ending == Ending::Usual ? usual_ : line.ending;
+        out += ending == Ending::CrLf ? "\r\n" : "\n";
+    };
     for (const Section& section : sections_) {
         if (section.hasHeader) {
-            out += section.headerRaw;
-            out += '\n';
+            put(section.header);
         }
         for (const Line& line : section.lines) {
-            out += line.raw;
-            out += '\n';
+            put(line);
         }
     }
     return out;
@@ -192,7 +221,7 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
         Section fresh;
         fresh.hasHeader = true;
         fresh.name = section;
-        fresh.headerRaw = (u'[' + section + u']').toUtf8();
+        fresh.header.raw = (u'[' + section + u']').toUtf8();
         sections_.push_back(std::move(fresh));
         s = &sections_.back();
     }

@@ -11,7 +11,9 @@ namespace tarvik {
 // kept byte for byte, so rewriting a file never loses what could not be read. Section and key
 // names compare without regard to letter case; a key keeps the spelling it was first written
 // with. Values with surrounding blanks, a leading quote or line breaks are written quoted
-// with backslash escapes; everything else is written as it is.
+// with backslash escapes; everything else is written as it is. Each line keeps its own line
+// break (LF or CRLF); new lines take the break that most lines of the text have. A section
+// header may be followed by a comment.
 class IniDocument final {
 public:
     static IniDocument parse(const QByteArray& bytes);
@@ -22,15 +24,18 @@ public:
     bool setValue(const QString& section, const QString& key, const QString& value);
 
 private:
+    // A line's break; a new line or an unended last line gets the document's usual one.
+    enum class Ending : quint8 { Usual, Lf, CrLf };
     struct Line {
         QByteArray raw; // the line as it stands in the file, without its line break
+        Ending ending = Ending::Usual;
         bool isEntry = false;
         QString key;
         QString value;
     };
     struct Section {
         bool hasHeader = false; // lines before the first header belong to a nameless section
-        QByteArray headerRaw;
+        Line header;
         QString name;
         std::vector<Line> lines;
     };
@@ -40,6 +45,7 @@ private:
     const Section* findSection(const QString& name) const;
 
     std::vector<Section> sections_ = std::vector<Section>(1); // starts with the nameless one
+    Ending usual_ = Ending::Lf;                               // the break that most lines have
 };
 
 } // namespace tarvik

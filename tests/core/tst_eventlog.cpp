@@ -38,6 +38,38 @@ private Q_SLOTS:
         QCOMPARE(read(second), QByteArray("[21/09/1999 00:00:00]Failed test for \r\n"));
     }
 
+    // Control characters in an event (a URL can carry any of them) are written escaped, so an
+    // event is always exactly one line and cannot forge a line of its own.
+    void controlCharactersAreEscaped_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("forged line")
+            << QStringLiteral(
+                   "Failed test for http://a/\r\n[20/09/1999 23:59:59]Failed test for http://b")
+            << QByteArray("Failed test for http://a/\\r\\n[20/09/1999 "
+                          "23:59:59]Failed test for http://b");
+        QTest::newRow("bare CR and LF") << QStringLiteral("a\rb\nc") << QByteArray("a\\rb\\nc");
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tb");
+        QTest::newRow("other C0 and DEL")
+            << QString::fromUtf8("\x00\x01\x0b\x0c\x1b[2J\x1f\x7f", 10)
+            << QByteArray("\\x00\\x01\\x0B\\x0C\\x1B[2J\\x1F\\x7F");
+        QTest::newRow("Unicode line breaks")
+            << QStringLiteral("a\u0085b\u2028c\u2029d") << QByteArray("a\\u0085b\\u2028c\\u2029d");
+        QTest::newRow("C1 control") << QStringLiteral("a\u009b2Jb") << QByteArray("a\\u009B2Jb");
+        QTest::newRow("printable text kept")
+            << QStringLiteral("Größe \\n [x] 東京") << QByteArray("Größe \\n [x] 東京");
+    }
+    void controlCharactersAreEscaped() {
+        QFETCH(QString, event);
+        QFETCH(QByteArray, written);
+        QTemporaryDir dir;
+        FakeClock clock;
+        EventLog log(clock, {dir.path(), QString()});
+        log.write(event);
+        const QByteArray bytes = read(dir.path() + u'/' + EventLog::fileName(clock.now().date()));
+        QCOMPARE(bytes, "[14/03/2026 10:00:00]" + written + "\r\n");
+    }
+
     void fileNameCarriesTheAbbreviatedMonth() {
         const QString name = EventLog::fileName(QDate(1999, 9, 20));
         QVERIFY2(name.startsWith(QStringLiteral("20 ")) &&

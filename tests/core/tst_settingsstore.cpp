@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -29,6 +30,11 @@ private:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+    }
+    static struct stat statOf(const QString& path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st;
     }
 
 private Q_SLOTS:
@@ -159,6 +165,186 @@ private Q_SLOTS:
         QVERIFY(!store.setValue(kApplication, kMonSection, QStringLiteral("URL0"),
                                 QStringLiteral("x")));
         QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // Each line keeps its own line break; lines the store adds take the break most lines of
+    // the file have.
+    void lineEndingsAreKept_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("CRLF") << QByteArray("; notes\r\n[Mon]\r\nA=1\r\nB=2\r\n")
+                              << QByteArray("; notes\r\n[Mon]\r\nA=9\r\nB=2\r\nC=3\r\n\r\n"
+                                            "[Speech]\r\nSayThis=x\r\n");
+        QTest::newRow("LF") << QByteArray("[Mon]\nA=1\nB=2\n")
+                            << QByteArray("[Mon]\nA=9\nB=2\nC=3\n\n[Speech]\nSayThis=x\n");
+        QTest::newRow("mostly CRLF") << QByteArray("[Mon]\r\nA=1\nB=2\r\n")
+                                     << QByteArray("[Mon]\r\nA=9\nB=2\r\nC=3\r\n\r\n"
+                                                   "[Speech]\r\nSayThis=x\r\n");
+        QTest::newRow("mostly LF") << QByteArray("[Mon]\nA=1\r\nB=2\n")
+                                   << QByteArray("[Mon]\nA=9\r\nB=2\nC=3\n\n[Speech]\nSayThis=x\n");
+        QTest::newRow("CRLF, last line unended")
+            << QByteArray("[Mon]\r\nA=1\r\nB=2")
+            << QByteArray("[Mon]\r\nA=9\r\nB=2\r\nC=3\r\n\r\n[Speech]\r\nSayThis=x\r\n");
+    }
+    void lineEndingsAreKept() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString path = store.filePath(kApplication);
+        writeFile(path, before);
+        QVERIFY(
+            store.setValue(kApplication, kMonSection, QStringLiteral("a"), QStringLiteral("9")));
+        QVERIFY(
+            store.setValue(kApplication, kMonSection, QStringLiteral("C"), QStringLiteral("3")));
+        QVERIFY(store.setValue(kApplication, kSpeechSection, kSayThisKey, QStringLiteral("x")));
+        QCOMPARE(readFile(path), after);
+        IniSettingsStore other(dir.path());
+        QCOMPARE(GetMonSetting(other, QStringLiteral("B")), QStringLiteral("2"));
+    }
+
+    // A comment after a section header leaves it a header: its keys are read, and new keys
+    // join it instead of a second section of the same name.
+    void headerMayCarryAComment_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("semicolon") << QByteArray("[Mon] ; main");
+        QTest::newRow("hash") << QByteArray("[Mon]\t# main");
+        QTest::newRow("blanks around") << QByteArray("  [ Mon ]  ;");
+        QTest::newRow("comment with brackets") << QByteArray("[Mon] ; see [Speech]");
+    }
+    void headerMayCarryAComment() {
+        QFETCH(QByteArray, header);
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString path = store.filePath(kApplication);
+        writeFile(path, header + "\nNoOfServers=2\n");
+        QCOMPARE(GetMonSetting(store, QStringLiteral("NoOfServers")), QStringLiteral("2"));
+        QVERIFY(store.setValue(kApplication, kMonSection, QStringLiteral("URL0"),
+                               QStringLiteral("http://a")));
+        QCOMPARE(readFile(path), header + "\nNoOfServers=2\nURL0=http://a\n");
+    }
+
+    // A rewrite keeps the file's permissions, read-only ones included: the owner can still
+    // change a read-only file, since it is replaced, not written in place.
+    void modeIsKept_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("read-only") << 0444;
+        QTest::newRow("private") << 0600;
+        QTest::newRow("shared with the group") << 0664;
+    }
+    void modeIsKept() {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString path = store.filePath(kApplication);
+        writeFile(path, "[Mon]\nNoOfServers=2\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+        QVERIFY(store.setValue(kApplication, kMonSection, QStringLiteral("URL0"),
+                               QStringLiteral("http://a")));
+        QCOMPARE(readFile(path), QByteArray("[Mon]\nNoOfServers=2\nURL0=http://a\n"));
+        QCOMPARE(statOf(path).st_mode & 07777, mode_t(mode));
+    }
+
+    // A settings file that links to one kept elsewhere stays a link; the target is changed.
+    void linkedFileStaysALink() {
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString path = store.filePath(kApplication);
+        const QString target = dir.path() + QStringLiteral("/dotfiles/Quorlin.ini");
+        writeFile(target, "[Mon]\nNoOfServers=2\n");
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(QFile::link(target, path));
+        QVERIFY(store.setValue(kApplication, kMonSection, QStringLiteral("URL0"),
+                               QStringLiteral("http://a")));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(readFile(target), QByteArray("[Mon]\nNoOfServers=2\nURL0=http://a\n"));
+    }
+
+    // The superuser rewriting a user's file leaves it the user's.
+    void ownerIsKept() {
+        if (::geteuid() != 0) {
+            QSKIP("only the superuser can give a file to another user");
+        }
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString path = store.filePath(kApplication);
+        writeFile(path, "[Mon]\nNoOfServers=2\n");
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+        QVERIFY(store.setValue(kApplication, kMonSection, QStringLiteral("URL0"),
+                               QStringLiteral("http://a")));
+        QCOMPARE(GetMonSetting(store, QStringLiteral("URL0")), QStringLiteral("http://a"));
+        const struct stat st = statOf(path);
+        QCOMPARE(st.st_uid, uid_t(65534));
+        QCOMPARE(st.st_gid, gid_t(65534));
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    }
+
+    // On a full disk a write fails: the old file stays byte for byte, the failure is reported
+    // once, no temporary file is left taking the space, and once there is room again the same
+    // write goes through. The store lives on a small tmpfs mounted in a mount namespace of its
+    // own, where a writer process makes a big store and then fails to change it.
+    void fullDiskLeavesOldFile_data() {
+        QTest::addColumn<int>("freeBytes");
+        QTest::newRow("no room") << 0;
+        QTest::newRow("room for part of the file") << 8192;
+    }
+    void fullDiskLeavesOldFile() {
+        QFETCH(int, freeBytes);
+        if (::geteuid() != 0) {
+            QSKIP("mounting a filesystem needs the superuser");
+        }
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty() ||
+            QProcess::execute(unshare, {QStringLiteral("-m"), QStringLiteral("true")}) != 0) {
+            QSKIP("cannot make a mount namespace");
+        }
+        QTemporaryDir dir;
+        const QString root = dir.path() + QStringLiteral("/store");
+        const QString out = dir.path() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(root) && QDir().mkpath(out));
+        // $1 store root (the tmpfs), $2 results folder (outside it), $3 writer, $4 bytes left
+        // free, $5 value of each key.
+        const QString script = QStringLiteral(R"(
+mount -t tmpfs -o size=256k tarvik-test "$1" || exit 77
+"$3" "$1" Mon K 300 "$5" >/dev/null || exit 78
+cp "$1/Quorlin/Quorlin.ini" "$2/before.ini"
+cat /dev/zero >"$1/filler" 2>/dev/null
+[ "$4" -eq 0 ] || truncate -s "-$4" "$1/filler" || exit 79
+"$3" "$1" Mon K 1 changed >/dev/null 2>"$2/stderr"
+echo $? >"$2/status"
+ls -A "$1/Quorlin" >"$2/listing"
+cp "$1/Quorlin/Quorlin.ini" "$2/after.ini"
+rm "$1/filler"
+"$3" "$1" Mon K 1 changed >/dev/null 2>&1
+echo $? >"$2/status-with-room"
+cp "$1/Quorlin/Quorlin.ini" "$2/with-room.ini"
+)");
+        QProcess child;
+        child.start(unshare, {QStringLiteral("-m"), QStringLiteral("--propagation"),
+                              QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                              script, QStringLiteral("sh"), root, out, writerPath(),
+                              QString::number(freeBytes), QString(250, u'x')});
+        QVERIFY(child.waitForFinished(60000));
+        if (child.exitCode() == 77) {
+            QSKIP("cannot mount a tmpfs");
+        }
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+
+        const QByteArray before = readFile(out + QStringLiteral("/before.ini"));
+        QVERIFY(before.size() > 70000);
+        QCOMPARE(readFile(out + QStringLiteral("/status")).trimmed(), QByteArray("1"));
+        QCOMPARE(readFile(out + QStringLiteral("/after.ini")), before);
+        const QByteArray stderrText = readFile(out + QStringLiteral("/stderr"));
+        QVERIFY2(stderrText.count("tarvik: settings: ") == 1, stderrText.constData());
+        for (const QByteArray& name : readFile(out + QStringLiteral("/listing")).split('\n')) {
+            QVERIFY2(name.isEmpty() || name == "Quorlin.ini" || name == "Quorlin.ini.lock",
+                     name.constData());
+        }
+        QCOMPARE(readFile(out + QStringLiteral("/status-with-room")).trimmed(), QByteArray("0"));
+        const QByteArray withRoom = readFile(out + QStringLiteral("/with-room.ini"));
+        QVERIFY(withRoom.contains("\nK0=changed0\n"));
+        QVERIFY(withRoom.contains("\nK299=" + QByteArray(250, 'x') + "299\n"));
     }
 
     void changesByOthersAreSeen() {

@@ -1,12 +1,16 @@
 #include "core/platform/IniSettingsStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,17 +19,77 @@ namespace {
 
 constexpr int kLockWaitMs = 5000;
 
-void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+QString errorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// An exclusive flock on the store's lock file, held while the object lives. The kernel
+// drops it when the holder dies, so a killed writer never leaves the store locked; the lock
+// file itself stays, as removing a file others may be waiting on would let two writers in.
+class WriteLock final {
+public:
+    WriteLock() = default;
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    ~WriteLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
     }
+
+    // Returns 0 once the lock is held, else the errno of the failure.
+    int acquire(const QByteArray& path) {
+        fd_ = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ >= 0) {
+            // flock needs no more than a read handle: let every user who shares the store
+            // open it, whatever the creator's umask.
+            ::fchmod(fd_, 0644);
+        } else if (errno == EEXIST) {
+            fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        }
+        if (fd_ < 0) {
+            return errno;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        int pauseMs = 1;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EWOULDBLOCK || waited.elapsed() >= kLockWaitMs) {
+                return errno;
+            }
+            ::usleep(pauseMs * 1000);
+            pauseMs = std::min(pauseMs * 2, 20);
+        }
+        return 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Writes all of bytes, going on after a short write; returns 0 or the errno that stopped it.
+int writeAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : ENOSPC;
+        }
+        done += n;
+    }
+    return 0;
 }
 
 } // namespace
 
-IniSettingsStore::IniSettingsStore(QString root) : root_(std::move(root)) {}
+IniSettingsStore::IniSettingsStore(QString root) : root_(std::move(root)) {
+    releaser_.setMaxThreadCount(1);
+}
 
 QString IniSettingsStore::defaultRoot() {
     const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -54,27 +118,29 @@ IniSettingsStore::Stamp IniSettingsStore::stampOf(const struct stat& st) {
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
     stamp.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    stamp.mode = st.st_mode;
+    stamp.uid = st.st_uid;
+    stamp.gid = st.st_gid;
     return stamp;
 }
 
-IniSettingsStore::Stamp IniSettingsStore::stampOfPath(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        return {};
-    }
-    return stampOf(st);
-}
-
 void IniSettingsStore::refresh(File& f) {
-    const Stamp now = stampOfPath(f.path);
-    if (f.loaded && now == f.stamp) {
-        return;
-    }
-    if (!now.exists) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(f.path).constData(), &st) != 0) {
+        if (errno != ENOENT) {
+            // It may well exist: treat it as unreadable rather than as absent.
+            f.readable = false;
+            report(QStringLiteral("cannot read %1: %2").arg(f.path, errorText(errno)));
+            return;
+        }
         f.document = IniDocument();
-        f.stamp = now;
+        f.stamp = Stamp{};
         f.loaded = true;
         f.readable = true;
+        return;
+    }
+    if (f.loaded && f.readable && stampOf(st) == f.stamp) {
         return;
     }
     QFile in(f.path);
@@ -85,7 +151,6 @@ void IniSettingsStore::refresh(File& f) {
         return;
     }
     // Stamp what was actually opened: a rename after the stat above must not be missed.
-    struct stat st {};
     const Stamp opened = ::fstat(in.handle(), &st) == 0 ? stampOf(st) : Stamp{};
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) {
@@ -109,14 +174,24 @@ QString IniSettingsStore::value(const QString& application, const QString& secti
 bool IniSettingsStore::setValue(const QString& application, const QString& section,
                                 const QString& key, const QString& value) {
     File& f = file(application);
-    const QString folder = QFileInfo(f.path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        report(QStringLiteral("cannot create %1").arg(folder));
-        return false;
+    refresh(f);
+    // A value the file already holds needs neither the lock nor a write.
+    if (f.readable && f.document.value(section, key) == value) {
+        return true;
     }
-    QLockFile lock(f.path + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
-        report(QStringLiteral("cannot lock %1 (error %2)").arg(f.path).arg(lock.error()));
+    const QByteArray lockPath = QFile::encodeName(f.path + QStringLiteral(".lock"));
+    WriteLock lock;
+    int error = lock.acquire(lockPath);
+    if (error == ENOENT) {
+        const QString folder = QFileInfo(f.path).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            report(QStringLiteral("cannot create %1").arg(folder));
+            return false;
+        }
+        error = lock.acquire(lockPath);
+    }
+    if (error != 0) {
+        report(QStringLiteral("cannot lock %1: %2").arg(f.path, errorText(error)));
         return false;
     }
     refresh(f);
@@ -125,23 +200,98 @@ bool IniSettingsStore::setValue(const QString& application, const QString& secti
                    .arg(f.path));
         return false;
     }
-    IniDocument changed = f.document;
-    if (!changed.setValue(section, key, value)) {
+    if (!f.document.setValue(section, key, value)) {
         return true;
     }
-    QSaveFile out(f.path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        report(QStringLiteral("cannot write %1: %2").arg(f.path, out.errorString()));
+    if (!replace(f, f.document.serialize())) {
+        f.loaded = false; // the file still holds the old text: read it again when next needed
         return false;
     }
-    out.write(changed.serialize());
-    if (!out.flush() || ::fsync(out.handle()) != 0 || !out.commit()) {
-        report(QStringLiteral("cannot write %1: %2").arg(f.path, out.errorString()));
+    return true;
+}
+
+// Writes bytes to a new file at temporary, with the mode and owner of the file it is to
+// replace (f's, when that exists), and forces its data to disk. Returns 0, or the errno of
+// the failure, in which case nothing is left at temporary.
+int IniSettingsStore::writeTemporary(const File& f, const QByteArray& temporary,
+                                     const QByteArray& bytes) {
+    const Stamp& old = f.stamp;
+    // A writer killed earlier may have left its temporary file: start afresh.
+    ::unlink(temporary.constData());
+    // Private until it takes the old file's mode, so it never shows more than the old did.
+    const int fd =
+        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+               old.exists ? 0600 : 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = writeAll(fd, bytes);
+    if (error == 0 && old.exists) {
+        struct stat mine {};
+        if (::fstat(fd, &mine) == 0 && (mine.st_uid != old.uid || mine.st_gid != old.gid) &&
+            ::fchown(fd, old.uid, old.gid) != 0) {
+            // Only the superuser may give a file away; the value matters more than its owner.
+            report(QStringLiteral("cannot keep the owner of %1: %2").arg(f.path, errorText(errno)));
+        }
+        // After fchown, which clears set-id bits.
+        if (::fchmod(fd, old.mode & 07777) != 0) {
+            error = errno;
+        }
+    }
+    // The data must be on the disk before the rename can be: no filesystem promises that
+    // order by itself (ext4 commits an allocation before the data it will hold is written),
+    // and a power cut in between would leave a file of the new size without its text. The
+    // folder is not synced: that only decides whether a power cut keeps the old or the new
+    // file, and either is whole.
+    if (error == 0 && ::fdatasync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temporary.constData());
+    }
+    return error;
+}
+
+// Called with the lock held and f.stamp describing the file on disk.
+bool IniSettingsStore::replace(File& f, const QByteArray& bytes) {
+    QByteArray path = QFile::encodeName(f.path);
+    // A settings file that is a link to one kept elsewhere stays a link: its target is replaced.
+    struct stat link {};
+    if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* target = ::realpath(path.constData(), nullptr)) {
+            path = target;
+            std::free(target);
+        }
+    }
+    const QByteArray temporary = path + ".tmp";
+    int error = writeTemporary(f, temporary, bytes);
+    if (error == ENOSPC || error == EDQUOT) {
+        // Files replaced a moment ago may still hold their space: wait until they are let go.
+        releaser_.waitForDone();
+        error = writeTemporary(f, temporary, bytes);
+    }
+    // Hold the file about to be replaced, so that the rename does not free it: freeing its
+    // blocks waits for writeback still under way and, on filesystems mounted with discard, for
+    // the device, which behind other writes took up to 100 ms.
+    const int replaced =
+        error == 0 ? ::open(path.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW) : -1;
+    if (error == 0 && ::rename(temporary.constData(), path.constData()) != 0) {
+        error = errno;
+        ::unlink(temporary.constData());
+    }
+    if (replaced >= 0) {
+        releaser_.start([replaced] { ::close(replaced); });
+    }
+    if (error != 0) {
+        report(QStringLiteral("cannot write %1: %2").arg(f.path, errorText(error)));
         return false;
     }
-    syncFolder(folder);
-    f.document = std::move(changed);
-    f.stamp = stampOfPath(f.path); // no other writer can come between: the lock is still held
+    // No other writer can come between: the lock is still held.
+    struct stat st {};
+    f.stamp = ::stat(path.constData(), &st) == 0 ? stampOf(st) : Stamp{};
     return true;
 }
 
