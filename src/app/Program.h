@@ -57,11 +57,10 @@ public:
     SingleInstance& singleInstance() override { return *platform_.singleInstance; }
     frmMain& mainWindow() override;
     FrmGateWay& gateWayWindow() override;
-    bool gateWayLoaded() const override { return gateWay_ != nullptr; }
+    bool gateWayLoaded() const { return gateWay_ != nullptr; }
     frmPopups& popups() override;
-    bool popupsLoaded() const { return popups_ != nullptr; }
     EntryEditor& editor(EntryKind kind) override;
-    bool editorLoaded(EntryKind kind) const override;
+    bool editorLoaded(EntryKind kind) const;
     void unloadEditor(EntryEditor& editor) override;
     QWidget* frmCurrent() const override { return frmCurrent_; }
     void setFrmCurrent(QWidget* window) override { frmCurrent_ = window; }

@@ -30,12 +30,10 @@ public:
 
     virtual frmMain& mainWindow() = 0;
     virtual FrmGateWay& gateWayWindow() = 0;
-    virtual bool gateWayLoaded() const = 0;
     virtual frmPopups& popups() = 0;
 
     // The editor of an entry kind, created and loaded when reached while it is not open.
     virtual EntryEditor& editor(EntryKind kind) = 0;
-    virtual bool editorLoaded(EntryKind kind) const = 0;
     // Called by an editor that closes: it is deleted once its handlers have returned.
     virtual void unloadEditor(EntryEditor& editor) = 0;
 
