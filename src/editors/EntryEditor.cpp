@@ -56,7 +56,8 @@ void EntryEditor::edit() {
         for (const Field& field : fields_) {
             SaveMonSetting(services().store, SlotKey(field.key, slot), field.box->text());
         }
-        Speak(services(), QStringLiteral("Server ") + text(nameField_) + QStringLiteral(" Updated"));
+        Speak(services(),
+              QStringLiteral("Server ") + text(nameField_) + QStringLiteral(" Updated"));
     }
     LoadEntryLabels(shell_);
     close();

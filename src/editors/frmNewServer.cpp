@@ -47,7 +47,8 @@ frmNewServer::frmNewServer(Shell& shell)
 
     fieldCaption(*this, QStringLiteral("Label1"), 720, 1095, QStringLiteral("Server's URL"));
     QLineEdit* url = textBox(*this, QStringLiteral("txtURL"), 720);
-    fieldCaption(*this, QStringLiteral("Label2"), 1200, 1455, QStringLiteral("Server's IP address"));
+    fieldCaption(*this, QStringLiteral("Label2"), 1200, 1455,
+                 QStringLiteral("Server's IP address"));
     QLineEdit* ip = textBox(*this, QStringLiteral("txtIP"), 1200);
     fieldCaption(*this, QStringLiteral("Label3"), 1680, 1095, QStringLiteral("Machine Name"));
     QLineEdit* name = textBox(*this, QStringLiteral("txtMachineName"), 1680);

@@ -50,8 +50,7 @@ void GatewayEvaluation::failed(int slot) {
     Q_EMIT monitor_.slotFailed(slot);
     monitor_.alarm().request();
     WriteLog(services, QStringLiteral("Service Failed Test ") +
-                           GetMonSetting(services.store,
-                                         SlotKey(GatewayField::GateWayName, slot)));
+                           GetMonSetting(services.store, SlotKey(GatewayField::GateWayName, slot)));
     const QString sentence = RecordFailure(services, kGatewayOutage, slot);
     ++intSpeakCount_;
     if (intSpeakCount_ == kFindingsPerWarning) {

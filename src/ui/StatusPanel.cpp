@@ -34,8 +34,9 @@ void StatusPanel::refresh() {
 }
 
 void StatusPanel::showDownTime(int slot) {
-    rows_.downTime->setText(DownTimeText(
-        GetMonSetting(services_.store, SlotKey(rows_.downSinceField, slot)), services_.clock.now()));
+    rows_.downTime->setText(
+        DownTimeText(GetMonSetting(services_.store, SlotKey(rows_.downSinceField, slot)),
+                     services_.clock.now()));
 }
 
 } // namespace tarvik

@@ -88,7 +88,8 @@ void WebMonitor::failed(int slot, const QString& url) {
         alarm_.request();
         WriteLog(services_, QStringLiteral("Failed test for ") + url);
     } else {
-        WriteLog(services_, QStringLiteral("Failed test for ") + url + QStringLiteral("[REBOOTING]"));
+        WriteLog(services_,
+                 QStringLiteral("Failed test for ") + url + QStringLiteral("[REBOOTING]"));
         alarm_.holdOff();
     }
     Speak(services_, RecordFailure(services_, kWebOutage, slot, ServerField::Lcheck));

@@ -9,9 +9,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QUdpSocket>
 #include <cstdio>

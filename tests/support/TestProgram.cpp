@@ -2,8 +2,8 @@
 
 #include "core/EntryKeys.h"
 #include "core/EventLog.h"
-#include "core/platform/IniSettingsStore.h"
 #include "core/platform/CurlHttpFetcher.h"
+#include "core/platform/IniSettingsStore.h"
 
 #include <QDir>
 #include <QFile>
