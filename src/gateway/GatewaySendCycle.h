@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NumberText.h"
 #include "core/probe/HostLookup.h"
 #include "core/probe/ProbeRandom.h"
 
@@ -40,8 +41,8 @@ private:
     // The scrambler's generator: nothing else in the monitor draws from it.
     ProbeRandom random_;
     HostLookup lookups_;
-    std::array<QHostAddress, 8> probed_;
-    std::array<std::deque<int>, 8> recentKeys_;
+    std::array<QHostAddress, kMaxEntries> probed_;
+    std::array<std::deque<int>, kMaxEntries> recentKeys_;
     int round_ = 0;
 };
 

@@ -1,11 +1,26 @@
 #include "ui/EntryGrid.h"
 
+#include "ui/WindowStyle.h"
+
 #include <QLabel>
 
 namespace tarvik {
 
-EntryGrid::EntryGrid(QWidget& window, const QString& namePrefix, const EntryGridLayout& layout)
-    : labels_(BuildEntryGrid(window, namePrefix, layout)) {}
+EntryGrid::EntryGrid(QWidget& window, const QString& namePrefix, const EntryGridLayout& layout) {
+    const QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 13.5, layout.bold);
+    for (int slot = 0; slot < size(); ++slot) {
+        const int column = slot / 2;
+        QLabel* label =
+            PlaceLabel(window, namePrefix + QString::number(slot), layout.columnLefts[column],
+                       layout.rowTops[slot % 2], layout.columnWidths[column], layout.height,
+                       kLabelBlack, kLabelYellow);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setFont(font);
+        label->hide();
+        labels_[slot] = label;
+    }
+}
 
 void EntryGrid::show(int slot, const QString& caption) {
     labels_[slot]->setText(caption);

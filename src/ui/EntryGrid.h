@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowStyle.h"
+#include "core/NumberText.h"
 
 #include <QColor>
 #include <QString>
@@ -10,6 +10,15 @@ class QLabel;
 class QWidget;
 
 namespace tarvik {
+
+// Where a monitor window's entry labels stand, in twips.
+struct EntryGridLayout {
+    std::array<double, 4> columnLefts;
+    std::array<double, 2> rowTops;
+    std::array<double, 4> columnWidths;
+    double height;
+    bool bold;
+};
 
 // The eight entry labels of a monitor window, slot n in column n / 2 and row n % 2, black
 // with yellow centred text and hidden until an entry is shown on them. Labels show stored
@@ -26,11 +35,10 @@ public:
     bool full() const;
 
     QLabel& label(int slot) { return *labels_[slot]; }
-    static constexpr int size() { return kMaxEntriesOnGrid; }
+    static constexpr int size() { return kMaxEntries; }
 
 private:
-    static constexpr int kMaxEntriesOnGrid = 8;
-    std::array<QLabel*, kMaxEntriesOnGrid> labels_{};
+    std::array<QLabel*, kMaxEntries> labels_{};
 };
 
 } // namespace tarvik

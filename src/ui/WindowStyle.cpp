@@ -74,23 +74,4 @@ QLabel* PlaceBanner(QWidget& parent, const QString& text, double left, double to
     return banner;
 }
 
-std::array<QLabel*, 8> BuildEntryGrid(QWidget& parent, const QString& namePrefix,
-                                      const EntryGridLayout& layout) {
-    std::array<QLabel*, 8> labels{};
-    const QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 13.5, layout.bold);
-    for (int slot = 0; slot < 8; ++slot) {
-        const int column = slot / 2;
-        QLabel* label =
-            PlaceLabel(parent, namePrefix + QString::number(slot), layout.columnLefts[column],
-                       layout.rowTops[slot % 2], layout.columnWidths[column], layout.height,
-                       kLabelBlack, kLabelYellow);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setFont(font);
-        label->hide();
-        labels[slot] = label;
-    }
-    return labels;
-}
-
 } // namespace tarvik

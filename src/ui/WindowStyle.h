@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <array>
 
 class QLabel;
 class QWidget;
@@ -40,17 +39,5 @@ QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top
 
 // The title banner of a monitor window: transparent, yellow, 615 twips high.
 QLabel* PlaceBanner(QWidget& parent, const QString& text, double left, double top, double width);
-
-// The eight entry labels of a monitor window: slot n in column n / 2 and row n % 2,
-// black with yellow centred text, hidden until an entry is shown on them.
-struct EntryGridLayout {
-    std::array<double, 4> columnLefts;
-    std::array<double, 2> rowTops;
-    std::array<double, 4> columnWidths;
-    double height;
-    bool bold;
-};
-std::array<QLabel*, 8> BuildEntryGrid(QWidget& parent, const QString& namePrefix,
-                                      const EntryGridLayout& layout);
 
 } // namespace tarvik

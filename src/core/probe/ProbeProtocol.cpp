@@ -61,7 +61,7 @@ std::optional<int> VerifyProbe(ProbeRandom& random, const QByteArray& datagram,
     if (key > kMaxProbeKey) {
         return std::nullopt;
     }
-    for (int slot = 0; slot < 8; ++slot) {
+    for (int slot = 0; slot < kMaxEntries; ++slot) {
         if (ScrambleWithKey(random, ProbeText(slot), seeds.first, seeds.second, key) == datagram) {
             return slot;
         }
