@@ -2,10 +2,13 @@
 #include "core/platform/CurlHttpFetcher.h"
 #include "core/platform/FlockSingleInstance.h"
 #include "core/platform/IniSettingsStore.h"
+#include "core/platform/ProcessLauncher.h"
 #include "ui/platform/ExecPopupMenus.h"
 #include "ui/platform/MessageBoxDialogs.h"
 #include "ui/platform/SystemBeeper.h"
 #include "ui/platform/SystemTrayIcon.h"
+
+#include <QCoreApplication>
 
 namespace tarvik {
 
@@ -19,7 +22,9 @@ Platform MakeLinuxPlatform() {
     platform.singleInstance = std::make_unique<FlockSingleInstance>();
     platform.tray = std::make_unique<SystemTrayIcon>();
     platform.menus = std::make_unique<ExecPopupMenus>();
+    platform.launcher = std::make_unique<ProcessLauncher>();
     platform.logFolders = LogFolders::standard();
+    platform.endProcess = [] { QCoreApplication::exit(0); };
     return platform;
 }
 

@@ -3,6 +3,7 @@
 #include "editors/frmNewServer.h"
 #include "editors/frmNewgateWay.h"
 #include "gateway/FrmGateWay.h"
+#include "ui/FrmExit.h"
 #include "ui/frmPopups.h"
 #include "web/frmMain.h"
 
@@ -10,8 +11,8 @@ namespace tarvik {
 
 Program::Program(Platform platform)
     : platform_(std::move(platform)), eventLog_(*platform_.clock, platform_.logFolders),
-      services_{*platform_.clock, *platform_.store,   eventLog_, *platform_.beeper,
-                *platform_.http,  *platform_.dialogs, state_} {}
+      services_{*platform_.clock, *platform_.store,   eventLog_,           *platform_.beeper,
+                *platform_.http,  *platform_.dialogs, *platform_.launcher, state_} {}
 
 // The windows go first, editors before the windows they reach: they use the platform and
 // each other while they close. The gateway window flashes the main window's tray pictures.
@@ -22,6 +23,7 @@ Program::~Program() {
     gateWay_.reset();
     main_.reset();
     popups_.reset();
+    exit_.reset();
 }
 
 bool Program::startUp() {
@@ -46,9 +48,16 @@ FrmGateWay& Program::gateWayWindow() {
 
 frmPopups& Program::popups() {
     if (!popups_) {
-        popups_ = std::make_unique<frmPopups>(state_);
+        popups_ = std::make_unique<frmPopups>(*this);
     }
     return *popups_;
+}
+
+FrmExit& Program::exitSplash() {
+    if (!exit_) {
+        exit_ = std::make_unique<FrmExit>();
+    }
+    return *exit_;
 }
 
 EntryEditor& Program::editor(EntryKind kind) {

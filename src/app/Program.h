@@ -7,6 +7,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
+#include "core/platform/Launcher.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/SingleInstance.h"
 #include "ui/Shell.h"
@@ -14,6 +15,7 @@
 #include "ui/platform/TrayIcon.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace tarvik {
@@ -32,7 +34,10 @@ struct Platform {
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<TrayIcon> tray;
     std::unique_ptr<PopupMenus> menus;
+    std::unique_ptr<Launcher> launcher;
     LogFolders logFolders;
+    // Ends the process with exit status 0: leaves the event loop.
+    std::function<void()> endProcess;
 };
 
 Platform MakeLinuxPlatform();
@@ -57,13 +62,15 @@ public:
     SingleInstance& singleInstance() override { return *platform_.singleInstance; }
     frmMain& mainWindow() override;
     FrmGateWay& gateWayWindow() override;
-    bool gateWayLoaded() const { return gateWay_ != nullptr; }
+    bool gateWayLoaded() const override { return gateWay_ != nullptr; }
     frmPopups& popups() override;
+    FrmExit& exitSplash() override;
     EntryEditor& editor(EntryKind kind) override;
     bool editorLoaded(EntryKind kind) const;
     void unloadEditor(EntryEditor& editor) override;
     QWidget* frmCurrent() const override { return frmCurrent_; }
     void setFrmCurrent(QWidget* window) override { frmCurrent_ = window; }
+    void endProcess() override { platform_.endProcess(); }
 
     Clock& clock() { return *platform_.clock; }
     SettingsStore& store() { return *platform_.store; }
@@ -81,6 +88,7 @@ private:
     Services services_;
     QWidget* frmCurrent_ = nullptr;
     std::unique_ptr<frmPopups> popups_;
+    std::unique_ptr<FrmExit> exit_;
     std::unique_ptr<frmMain> main_;
     std::unique_ptr<FrmGateWay> gateWay_;
     std::array<std::unique_ptr<EntryEditor>, 2> editors_;

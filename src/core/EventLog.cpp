@@ -63,6 +63,17 @@ QString EventLog::folder() const {
     return primary.isDir() && primary.isWritable() ? folders_.primary : folders_.fallback;
 }
 
+QString EventLog::todaysFile() const {
+    const QString name = fileName(clock_.now().date());
+    for (const QString& candidate : {folders_.primary, folders_.fallback}) {
+        const QFileInfo file(candidate + u'/' + name);
+        if (!candidate.isEmpty() && file.isFile()) {
+            return file.filePath();
+        }
+    }
+    return {};
+}
+
 bool EventLog::append(const QString& folder, const QString& name, const QByteArray& line) const {
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         return false;

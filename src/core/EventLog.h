@@ -30,6 +30,9 @@ public:
     static QString fileName(const QDate& day);
     // The folder that holds today's file: the program's folder unless it cannot be written.
     QString folder() const;
+    // Today's file, in the program's folder or else in the fallback folder; empty when
+    // neither holds one. Only an ordinary file counts.
+    QString todaysFile() const;
 
 private:
     bool append(const QString& folder, const QString& name, const QByteArray& line) const;

@@ -6,6 +6,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
+#include "core/platform/Launcher.h"
 #include "core/platform/SettingsStore.h"
 
 namespace tarvik {
@@ -19,6 +20,7 @@ struct Services {
     Beeper& beeper;
     HttpFetcher& http;
     Dialogs& dialogs;
+    Launcher& launcher;
     SharedState& state;
 };
 

@@ -80,6 +80,8 @@ void FrmGateWay::connectControls() {
             [this] { shell_.mainWindow().trayFlasher().flash(TrayFlasher::GatewayAlarm); });
     for (int index = 0; index < EntryGrid::size(); ++index) {
         OnClick(grid_.label(index), [this, index] { lblGateWay_Click(index); });
+        OnMouseDown(grid_.label(index),
+                    [this, index](int button) { lblGateWay_MouseDown(index, button); });
     }
     connectButtons(ui_.buttons);
     OnClick(*ui_.buttons.Image4, [this] { Image4_Click(); });
@@ -93,8 +95,17 @@ void FrmGateWay::Load() {
     LoadEntryLabels(shell_);
 }
 
+void FrmGateWay::Unload() {
+    monitor_.stop();
+    hide();
+}
+
 void FrmGateWay::lblGateWay_Click(int index) {
     selectEntry(index);
+}
+
+void FrmGateWay::lblGateWay_MouseDown(int index, int button) {
+    entryLabel_MouseDown(index, button);
 }
 
 // Hidden, the window goes on monitoring: the monitor's timers and socket stay as they are.

@@ -21,13 +21,16 @@ public:
     // Places the window where the main window last was, reads the gateway count, shows the
     // gateway labels and starts the monitor.
     void Load();
+    // Stops the window's work: its timers and its socket.
+    void Unload();
 
     // Handlers of the window's events; the controls' signals and filters call them.
     void lblGateWay_Click(int index);
+    void lblGateWay_MouseDown(int index, int button);
     void Image4_Click(); // Hide
 
     GatewayMonitor& monitor() { return monitor_; }
-    EntryGrid& grid() { return grid_; }
+    EntryGrid& grid() override { return grid_; }
 
 private:
     void connectControls();

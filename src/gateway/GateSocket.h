@@ -17,6 +17,9 @@ public:
     // Sends one datagram. False when it could not be sent.
     bool SendData(const QHostAddress& host, quint16 port, const QByteArray& data);
 
+    // Releases the port: nothing more arrives until the next send.
+    void close() { socket_.close(); }
+
     // 0 before the first send.
     quint16 localPort() const { return socket_.localPort(); }
 

@@ -35,6 +35,7 @@ void GatewayMonitor::stop() {
     }
     alarm_.silence();
     sendCycle_.abandonLookups();
+    WGate_.close();
 }
 
 void GatewayMonitor::TmrCheckGateWays_Timer() {

@@ -27,7 +27,8 @@ public:
 
     // The window has loaded: the first round comes a second later and the grace period runs.
     void start();
-    // The window unloads: every timer stops and lookups under way are forgotten.
+    // The window unloads: every timer stops, the socket closes and lookups under way are
+    // forgotten.
     void stop();
 
     // Handlers of the timers and the socket.

@@ -38,6 +38,26 @@ private:
     bool pressed_ = false;
 };
 
+class PressHook final : public QObject {
+public:
+    PressHook(QWidget& control, std::function<void(int)> handler)
+        : QObject(&control), control_(control), handler_(std::move(handler)) {
+        control.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &control_ && event->type() == QEvent::MouseButtonPress) {
+            handler_(ButtonCode(static_cast<QMouseEvent*>(event)->button()));
+        }
+        return false;
+    }
+
+private:
+    QWidget& control_;
+    std::function<void(int)> handler_;
+};
+
 class MoveHook final : public QObject {
 public:
     MoveHook(QWidget& control, std::function<void()> handler)
@@ -60,6 +80,23 @@ private:
 };
 
 } // namespace
+
+int ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return kLeftButton;
+    case Qt::RightButton:
+        return kRightButton;
+    case Qt::MiddleButton:
+        return kMiddleButton;
+    default:
+        return 0;
+    }
+}
+
+void OnMouseDown(QWidget& control, std::function<void(int button)> handler) {
+    new PressHook(control, std::move(handler));
+}
 
 void OnClick(QWidget& control, std::function<void()> handler) {
     new ClickHook(control, std::move(handler));

@@ -27,6 +27,12 @@ void EntryGrid::show(int slot, const QString& caption) {
     labels_[slot]->setVisible(true);
 }
 
+void EntryGrid::hideAll() {
+    for (QLabel* label : labels_) {
+        label->setVisible(false);
+    }
+}
+
 void EntryGrid::paint(int slot, const QColor& background) {
     SetBackground(*labels_[slot], background);
 }

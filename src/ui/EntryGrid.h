@@ -29,6 +29,7 @@ public:
 
     // Captions the label of a slot and makes it visible.
     void show(int slot, const QString& caption);
+    void hideAll();
     void paint(int slot, const QColor& background);
     void paintAll(const QColor& background);
     // The grid is full when its last label shows.

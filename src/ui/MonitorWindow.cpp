@@ -4,9 +4,14 @@
 #include "editors/EntryEditor.h"
 #include "ui/AlarmReset.h"
 #include "ui/ControlEvents.h"
+#include "ui/EntryGrid.h"
+#include "ui/EntryLabels.h"
 #include "ui/MonitorLayout.h"
 #include "ui/WindowStyle.h"
+#include "ui/frmPopups.h"
+#include "ui/platform/PopupMenus.h"
 
+#include <QCursor>
 #include <QLabel>
 
 namespace tarvik {
@@ -28,6 +33,17 @@ void MonitorWindow::setStatusPanel(StatusPanel::Rows rows, qint16& selected) {
 
 void MonitorWindow::selectEntry(int slot) {
     statusPanel_->click(slot);
+}
+
+void MonitorWindow::entryLabel_MouseDown(int slot, int button) {
+    if (button != kRightButton) {
+        return;
+    }
+    statusPanel_->select(slot);
+    const bool rebootPending = shell_.services().state.blnRebootPending[slot];
+    shell_.popupMenus().popup(shell_.popups().entryMenu(kind_, rebootPending), QCursor::pos());
+    grid().hideAll();
+    LoadEntryLabels(shell_);
 }
 
 void MonitorWindow::connectButtons(const ButtonBar& buttons) {

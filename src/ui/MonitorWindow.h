@@ -10,6 +10,7 @@
 namespace tarvik {
 
 struct ButtonBar;
+class EntryGrid;
 
 // What the two monitor windows share: a borderless window in the monitors' blue, sized in
 // twips, with a status panel refreshed once a second, a scrolling banner, and the Add New
@@ -25,6 +26,12 @@ public:
     void Image1_Click();
     // Reset Alarms.
     void Image2_Click();
+    // A press on the entry label of a slot: the right button selects the slot and pops the
+    // entry menu; chosen or dismissed, the grid is laid anew afterwards, which is how a
+    // removed entry's label disappears.
+    void entryLabel_MouseDown(int slot, int button);
+
+    virtual EntryGrid& grid() = 0;
 
 protected:
     static constexpr int kRefreshMs = 1000;

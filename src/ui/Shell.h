@@ -7,6 +7,7 @@ class QWidget;
 namespace tarvik {
 
 class EntryEditor;
+class FrmExit;
 class FrmGateWay;
 class PopupMenus;
 class SingleInstance;
@@ -30,7 +31,10 @@ public:
 
     virtual frmMain& mainWindow() = 0;
     virtual FrmGateWay& gateWayWindow() = 0;
+    virtual bool gateWayLoaded() const = 0;
     virtual frmPopups& popups() = 0;
+    // The closing splash, loaded when the exit sequence first shows it.
+    virtual FrmExit& exitSplash() = 0;
 
     // The editor of an entry kind, created and loaded when reached while it is not open.
     virtual EntryEditor& editor(EntryKind kind) = 0;
@@ -40,6 +44,9 @@ public:
     // The monitor window that a double-click on the tray icon shows.
     virtual QWidget* frmCurrent() const = 0;
     virtual void setFrmCurrent(QWidget* window) = 0;
+
+    // Ends the process with exit status 0 once the running handler returns.
+    virtual void endProcess() = 0;
 
     // The title of the program's message boxes.
     static QString title() { return QStringLiteral("Tarvik"); }

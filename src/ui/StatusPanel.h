@@ -35,6 +35,9 @@ public:
 
     // A click on the entry label of a slot: fills the panel and selects the slot.
     void click(int slot);
+    // Selects a slot without filling the panel: the changing rows follow it from the next
+    // refresh.
+    void select(int slot) { selected_ = static_cast<qint16>(slot); }
     // The once-a-second refresh of the selected slot's changing rows. Yields to the event
     // loop once.
     void refresh();

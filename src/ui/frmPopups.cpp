@@ -2,11 +2,14 @@
 
 #include "core/SharedState.h"
 #include "core/Timers.h"
+#include "editors/EntryRemoval.h"
+#include "ui/ExitSequence.h"
+#include "ui/FrmExit.h"
+#include "ui/MenuCommands.h"
+#include "ui/Shell.h"
 
 namespace tarvik {
 namespace {
-
-constexpr int kEndDelayMs = 3000;
 
 QMenu* makeMenu(QWidget* owner, const QString& name, const QString& caption) {
     auto* menu = new QMenu(caption, owner);
@@ -29,7 +32,8 @@ QMenu* addSubmenu(QMenu* menu, const QString& name, const QString& caption) {
 
 } // namespace
 
-frmPopups::frmPopups(SharedState& state) {
+frmPopups::frmPopups(Shell& shell) : shell_(shell) {
+    SharedState& state = shell.services().state;
     setObjectName(QStringLiteral("frmPopups"));
 
     mnuMain = makeMenu(this, QStringLiteral("mnuMain"), QStringLiteral("MainWeb"));
@@ -71,6 +75,54 @@ frmPopups::frmPopups(SharedState& state) {
 
     DeclareTimer(tmrEnd, QStringLiteral("tmrEnd"), kEndDelayMs);
     tmrEnd.setParent(this);
+    connectCommands();
+}
+
+// Ping, reboot and halt items are served by the network tools.
+void frmPopups::connectCommands() {
+    Shell& shell = shell_;
+    connect(mnuRemserv, &QAction::triggered, this,
+            [&shell] { RemoveEntry(shell, EntryKind::Server); });
+    connect(mnuEdit, &QAction::triggered, this, [&shell] { EditEntry(shell, EntryKind::Server); });
+    connect(mnuOpenWeb, &QAction::triggered, this, [&shell] { OpenWebPage(shell); });
+    connect(mnuQuit, &QAction::triggered, this, &frmPopups::mnuQuit_Click);
+    connect(mnuShowLog, &QAction::triggered, this, [&shell] { ShowLog(shell); });
+    connect(mnuShowGate, &QAction::triggered, this, [&shell] { ShowGateway(shell); });
+    connect(mnuShowWeb, &QAction::triggered, this, [&shell] { ShowWeb(shell); });
+    connect(mnuShowpollers, &QAction::triggered, this, [&shell] { ShowPollers(shell); });
+    connect(mnuRemGate, &QAction::triggered, this,
+            [&shell] { RemoveEntry(shell, EntryKind::Gateway); });
+    connect(mnuEditGate, &QAction::triggered, this,
+            [&shell] { EditEntry(shell, EntryKind::Gateway); });
+    connect(&tmrEnd, &QTimer::timeout, this, &frmPopups::tmrEnd_Timer);
+}
+
+QMenu& frmPopups::entryMenu(EntryKind kind, bool rebootPending) {
+    const QString caption =
+        rebootPending ? QStringLiteral("Abort Reboot") : QStringLiteral("Reboot Server");
+    if (kind == EntryKind::Server) {
+        mnuReboot->setText(caption);
+        return *mnuMain;
+    }
+    mnuGateReBoot->setText(caption);
+    return *mnuGateMain;
+}
+
+void frmPopups::mnuQuit_Click() {
+    if (BeginExit(shell_)) {
+        EnableTimer(tmrEnd);
+    }
+}
+
+// The windows stay in memory until the process ends: a handler of theirs may still be on the
+// stack below this one, waiting in a yield.
+void frmPopups::tmrEnd_Timer() {
+    DisableTimer(tmrEnd);
+    shell_.exitSplash().stopDots();
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        menu->close();
+    }
+    shell_.endProcess();
 }
 
 } // namespace tarvik

@@ -7,19 +7,34 @@
 
 namespace tarvik {
 
-struct SharedState;
+class Shell;
+enum class EntryKind;
 
-// Never shown: it owns the entry menus, the tray menu and the exit timer. The Speech item's
-// check mark shows the speech switch of the shared state.
+// Never shown: it owns the entry menus, the tray menu and the exit timer, and runs the
+// commands of their items. The Speech item's check mark shows the speech switch of the
+// shared state.
 class frmPopups final : public QWidget {
     Q_OBJECT
 public:
-    explicit frmPopups(SharedState& state);
+    static constexpr int kEndDelayMs = 3000;
+
+    explicit frmPopups(Shell& shell);
 
     // The tray menu, which the main window pops and hands to the tray.
     QMenu& trayMenu() { return *mnuQuitMain; }
+    // The menu of an entry kind, its reboot item captioned for a slot whose reboot is
+    // pending or not.
+    QMenu& entryMenu(EntryKind kind, bool rebootPending);
+
+    // Quit Application, and the end of the process three seconds after it.
+    void mnuQuit_Click();
+    void tmrEnd_Timer();
 
 private:
+    void connectCommands();
+
+    Shell& shell_;
+
     // The web server menu ("MainWeb").
     QMenu* mnuMain;
     QAction* mnuPing;

@@ -31,10 +31,12 @@ WebMonitor::WebMonitor(Services services, QObject* parent)
 }
 
 void WebMonitor::start() {
+    stopped_ = false;
     tmrMon_.start();
 }
 
 void WebMonitor::stop() {
+    stopped_ = true;
     DisableTimer(tmrMon_);
     alarm_.silence();
 }
@@ -57,6 +59,9 @@ void WebMonitor::tmrMon_Timer() {
         const QString urlKey = SlotKey(ServerField::URL, slot);
         const QString url = GetMonSetting(store, urlKey);
         const bool up = CheckUrl(services_.http, url);
+        if (stopped_) {
+            break;
+        }
         if (GetMonSetting(store, urlKey) != url) {
             continue;
         }

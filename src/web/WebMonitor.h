@@ -26,7 +26,8 @@ public:
 
     // The window has loaded: the first round comes one interval later.
     void start();
-    // The window unloads: every timer stops.
+    // The window unloads: every timer stops, and a round waiting on a fetch ends without
+    // storing anything more.
     void stop();
 
     // One round of checks, the check timer's handler. A tick that comes while a round waits
@@ -50,6 +51,7 @@ private:
     QTimer tmrMon_;
     Alarm alarm_;
     bool running_ = false;
+    bool stopped_ = false;
 };
 
 } // namespace tarvik

@@ -29,9 +29,6 @@ constexpr double kDesignLeft = 660;
 constexpr double kDesignTop = 1530;
 constexpr int kHideDelayMs = 2;
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
-
 QString twipsText(int pixels) {
     return QString::number(static_cast<float>(PixelsToTwips(pixels)), 'g', 7);
 }
@@ -75,6 +72,8 @@ void frmMain::connectControls() {
             [this] { trayFlasher_.flash(TrayFlasher::WebAlarm); });
     for (int index = 0; index < EntryGrid::size(); ++index) {
         OnClick(grid_.label(index), [this, index] { lblServer_Click(index); });
+        OnMouseDown(grid_.label(index),
+                    [this, index](int button) { lblServer_MouseDown(index, button); });
         OnMouseMove(grid_.label(index), [this, index] { lblServer_MouseMove(index); });
     }
     connectButtons(ui_.buttons);
@@ -128,9 +127,13 @@ bool frmMain::Load() {
     return true;
 }
 
-void frmMain::Unload() {
+void frmMain::storePosition() {
     SaveMonSetting(shell_.services().store, MonKey::Top, twipsText(y()));
     SaveMonSetting(shell_.services().store, MonKey::Left, twipsText(x()));
+}
+
+void frmMain::Unload() {
+    storePosition();
     monitor_.stop();
     DisableTimer(tmrHide_);
     shell_.tray().setIntray(false);
@@ -139,6 +142,10 @@ void frmMain::Unload() {
 
 void frmMain::lblServer_Click(int index) {
     selectEntry(index);
+}
+
+void frmMain::lblServer_MouseDown(int index, int button) {
+    entryLabel_MouseDown(index, button);
 }
 
 // A frame while the mouse is over the label, and the server's URL as its tooltip, read anew.

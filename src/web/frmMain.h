@@ -29,9 +29,12 @@ public:
     bool Load();
     // Stores the window's place for the gateway window and stops the window's work.
     void Unload();
+    // Stores the window's place, in twips, for the gateway window to open at.
+    void storePosition();
 
     // Handlers of the window's events; the controls' signals and filters call them.
     void lblServer_Click(int index);
+    void lblServer_MouseDown(int index, int button);
     void lblServer_MouseMove(int index);
     void tmrHide_Timer();
     void Image4_Click(); // Hide
@@ -42,7 +45,7 @@ public:
     qint16 intServClicked() const { return intServClicked_; }
 
     WebMonitor& monitor() { return monitor_; }
-    EntryGrid& grid() { return grid_; }
+    EntryGrid& grid() override { return grid_; }
     // The tray icon's resting picture and the one it flashes to.
     const std::array<QIcon, 2>& imgIcon() const { return imgIcon_; }
     TrayFlasher& trayFlasher() { return trayFlasher_; }

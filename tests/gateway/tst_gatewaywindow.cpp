@@ -141,9 +141,10 @@ void TestGatewayWindow::clickingALabelSelectsItsGateway() {
              QStringLiteral("14/03/2026 09:58:00"));
     QCOMPARE(Label(window, QStringLiteral("lblDownTime"))->text(), QStringLiteral("2:5"));
 
-    // Another button selects nothing.
+    // The right button selects for the entry menu without filling the panel.
     QTest::mouseClick(GatewayLabel(window, 2), Qt::RightButton);
-    QCOMPARE(program->state().intGateClicked, qint16(1));
+    QCOMPARE(program->state().intGateClicked, qint16(2));
+    QCOMPARE(Label(window, QStringLiteral("lblMName"))->text(), QStringLiteral("Beta"));
     QTest::mouseClick(GatewayLabel(window, 0), Qt::LeftButton);
     QCOMPARE(Label(window, QStringLiteral("lblDownTime"))->text(), QStringLiteral("None"));
     QCOMPARE(program->state().intGateClicked, qint16(0));

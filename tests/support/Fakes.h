@@ -4,6 +4,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
+#include "core/platform/Launcher.h"
 #include "core/platform/SingleInstance.h"
 #include "ui/platform/PopupMenus.h"
 #include "ui/platform/TrayIcon.h"
@@ -118,6 +119,22 @@ public:
     QHash<QString, FetchResult> results;
     QStringList requested;
     int cancels = 0;
+};
+
+// Records every command started; starts nothing. Fails with the queued error, if any.
+class FakeLauncher final : public Launcher {
+public:
+    LaunchResult start(const Command& command, LaunchWindow window) override {
+        started.append(command);
+        windows.append(window);
+        if (!failure.isEmpty()) {
+            return {false, failure};
+        }
+        return {true, {}};
+    }
+    QList<Command> started;
+    QList<LaunchWindow> windows;
+    QString failure;
 };
 
 } // namespace tarvik::test

@@ -43,7 +43,11 @@ TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http) {
     auto menusPtr = std::make_unique<FakePopupMenus>();
     menus = menusPtr.get();
     platform.menus = std::move(menusPtr);
+    auto launcherPtr = std::make_unique<FakeLauncher>();
+    launcher = launcherPtr.get();
+    platform.launcher = std::move(launcherPtr);
     platform.logFolders = {logFolder(), fallbackLogFolder()};
+    platform.endProcess = [this] { ++processEnds; };
     program = std::make_unique<Program>(std::move(platform));
 }
 

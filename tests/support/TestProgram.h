@@ -39,6 +39,8 @@ public:
     FakeSingleInstance* singleInstance = nullptr;
     FakeTrayIcon* tray = nullptr;
     FakePopupMenus* menus = nullptr;
+    FakeLauncher* launcher = nullptr;
+    int processEnds = 0; // times the program asked to end the process
     FakeHttpFetcher* fakeHttp = nullptr; // null when a real fetcher was passed
     std::unique_ptr<Program> program;
 };

@@ -88,11 +88,13 @@ private Q_SLOTS:
         QCOMPARE(Label(main(), QStringLiteral("lblDT"))->text(), downTime);
     }
 
-    // The right button belongs to the entry menu: it does not fill the panel here.
+    // The right button selects the slot for the entry menu but does not fill the panel; the
+    // middle button does nothing.
     void onlyTheLeftButtonClicks() {
-        QTest::mouseClick(ServerLabel(main(), 1), Qt::RightButton);
         QTest::mouseClick(ServerLabel(main(), 1), Qt::MiddleButton);
         QCOMPARE(main().intServClicked(), qint16(0));
+        QTest::mouseClick(ServerLabel(main(), 1), Qt::RightButton);
+        QCOMPARE(main().intServClicked(), qint16(1));
         QCOMPARE(Label(main(), QStringLiteral("lblMName"))->text(), QString());
     }
 
