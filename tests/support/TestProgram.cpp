@@ -14,7 +14,8 @@ std::unique_ptr<HttpFetcher> RealHttpFetcher() {
     return std::make_unique<CurlHttpFetcher>();
 }
 
-TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http) {
+TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http,
+                         std::unique_ptr<PopupMenus> popupMenus) {
     QDir().mkpath(logFolder());
     Platform platform;
     auto clockPtr = std::make_unique<FakeClock>();
@@ -40,9 +41,13 @@ TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http) {
     auto trayPtr = std::make_unique<FakeTrayIcon>();
     tray = trayPtr.get();
     platform.tray = std::move(trayPtr);
-    auto menusPtr = std::make_unique<FakePopupMenus>();
-    menus = menusPtr.get();
-    platform.menus = std::move(menusPtr);
+    if (popupMenus) {
+        platform.menus = std::move(popupMenus);
+    } else {
+        auto fake = std::make_unique<FakePopupMenus>();
+        menus = fake.get();
+        platform.menus = std::move(fake);
+    }
     auto launcherPtr = std::make_unique<FakeLauncher>();
     launcher = launcherPtr.get();
     platform.launcher = std::move(launcherPtr);

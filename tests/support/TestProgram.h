@@ -13,10 +13,12 @@ namespace tarvik::test {
 std::unique_ptr<HttpFetcher> RealHttpFetcher();
 
 // A Program over fakes, with its settings store and log folders in a temporary folder.
-// The fakes stay reachable through the typed pointers. Pass an HttpFetcher to fetch for real.
+// The fakes stay reachable through the typed pointers. Pass an HttpFetcher to fetch for real,
+// and PopupMenus to pop real menus.
 class TestProgram final {
 public:
-    explicit TestProgram(std::unique_ptr<HttpFetcher> http = nullptr);
+    explicit TestProgram(std::unique_ptr<HttpFetcher> http = nullptr,
+                         std::unique_ptr<PopupMenus> popupMenus = nullptr);
 
     Program& operator*() { return *program; }
     Program* operator->() { return program.get(); }
@@ -38,9 +40,9 @@ public:
     FakeBeeper* beeper = nullptr;
     FakeSingleInstance* singleInstance = nullptr;
     FakeTrayIcon* tray = nullptr;
-    FakePopupMenus* menus = nullptr;
+    FakePopupMenus* menus = nullptr; // null when real menus were passed
     FakeLauncher* launcher = nullptr;
-    int processEnds = 0; // times the program asked to end the process
+    int processEnds = 0;                 // times the program asked to end the process
     FakeHttpFetcher* fakeHttp = nullptr; // null when a real fetcher was passed
     std::unique_ptr<Program> program;
 };
