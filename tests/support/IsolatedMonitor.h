@@ -19,8 +19,9 @@ public:
 
     // Makes the folders and copies the executable; false when that fails.
     bool prepare(const QString& builtMonitor);
-    // Starts the monitor on the offscreen platform; false when it does not start.
-    bool start();
+    // Starts the monitor on a Qt platform (offscreen unless told: "xcb" for the display the
+    // test runs on); false when it does not start.
+    bool start(const QString& platform = QStringLiteral("offscreen"));
     // Kills the monitor if it still runs and waits for it to end.
     void stop();
     // What the monitor has written on its standard error so far, less what the platform
