@@ -23,6 +23,7 @@ Platform MakeLinuxPlatform() {
     platform.tray = std::make_unique<SystemTrayIcon>();
     platform.menus = std::make_unique<ExecPopupMenus>();
     platform.launcher = std::make_unique<ProcessLauncher>();
+    platform.programFolder = QCoreApplication::applicationDirPath();
     platform.logFolders = LogFolders::standard();
     platform.endProcess = [] { QCoreApplication::exit(0); };
     return platform;

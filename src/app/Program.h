@@ -35,6 +35,7 @@ struct Platform {
     std::unique_ptr<TrayIcon> tray;
     std::unique_ptr<PopupMenus> menus;
     std::unique_ptr<Launcher> launcher;
+    QString programFolder;
     LogFolders logFolders;
     // Ends the process with exit status 0: leaves the event loop.
     std::function<void()> endProcess;

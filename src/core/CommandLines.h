@@ -11,4 +11,10 @@ Command OpenWebPageCommand(const QString& storedUrl);
 // Show Log: the day's log file for the text editor, as one argument.
 Command ShowLogCommand(const QString& logFile);
 
+// The remote shutdown tool of the program's folder, for a host as stored: a reboot (shutDown
+// and not halt), a halt (shutDown and halt) or the abort of either (not shutDown). The host is
+// one argument whatever it holds.
+Command ShutdownCommand(const QString& programFolder, const QString& host, bool shutDown,
+                        bool halt);
+
 } // namespace tarvik

@@ -22,6 +22,8 @@ struct Services {
     Dialogs& dialogs;
     Launcher& launcher;
     SharedState& state;
+    // The folder of the program's executable, where its companion tools lie.
+    QString programFolder;
 };
 
 } // namespace tarvik

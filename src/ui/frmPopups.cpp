@@ -3,6 +3,7 @@
 #include "core/SharedState.h"
 #include "core/Timers.h"
 #include "editors/EntryRemoval.h"
+#include "net/RemoteShutdown.h"
 #include "ui/ExitSequence.h"
 #include "ui/FrmExit.h"
 #include "ui/MenuCommands.h"
@@ -78,9 +79,16 @@ frmPopups::frmPopups(Shell& shell) : shell_(shell) {
     connectCommands();
 }
 
-// Ping, reboot and halt items are served by the network tools.
 void frmPopups::connectCommands() {
     Shell& shell = shell_;
+    connect(mnuReboot, &QAction::triggered, this,
+            [&shell] { CriticalCommand(shell, EntryKind::Server, CriticalItem::Reboot); });
+    connect(mnuDead, &QAction::triggered, this,
+            [&shell] { CriticalCommand(shell, EntryKind::Server, CriticalItem::Halt); });
+    connect(mnuGateReBoot, &QAction::triggered, this,
+            [&shell] { CriticalCommand(shell, EntryKind::Gateway, CriticalItem::Reboot); });
+    connect(mnuGateDie, &QAction::triggered, this,
+            [&shell] { CriticalCommand(shell, EntryKind::Gateway, CriticalItem::Halt); });
     connect(mnuRemserv, &QAction::triggered, this,
             [&shell] { RemoveEntry(shell, EntryKind::Server); });
     connect(mnuEdit, &QAction::triggered, this, [&shell] { EditEntry(shell, EntryKind::Server); });

@@ -51,6 +51,7 @@ TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http,
     auto launcherPtr = std::make_unique<FakeLauncher>();
     launcher = launcherPtr.get();
     platform.launcher = std::move(launcherPtr);
+    platform.programFolder = logFolder();
     platform.logFolders = {logFolder(), fallbackLogFolder()};
     platform.endProcess = [this] { ++processEnds; };
     program = std::make_unique<Program>(std::move(platform));

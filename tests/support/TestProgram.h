@@ -29,6 +29,7 @@ public:
     QString sayThis() const;
 
     QString iniPath() const;
+    // The program's folder, which takes the day's log files.
     QString logFolder() const { return dir.path() + QStringLiteral("/bin"); }
     QString fallbackLogFolder() const { return dir.path() + QStringLiteral("/state/logs"); }
     // Lines of the log file of the clock's day, line breaks removed.
