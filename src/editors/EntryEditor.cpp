@@ -14,7 +14,7 @@ namespace tarvik {
 
 EntryEditor::EntryEditor(Shell& shell, EntryKind kind, const QString& name, double widthTwips,
                          double heightTwips)
-    : shell_(shell), kind_(kind) {
+    : shell_(shell), kind_(kind), drag_(*this) {
     StyleBorderlessWindow(*this, name, widthTwips, heightTwips);
 }
 
@@ -25,6 +25,7 @@ void EntryEditor::setFields(QLabel* title, std::array<Field, 3> fields, int name
 }
 
 void EntryEditor::Load() {
+    frameButtonsOnHover();
     if (!services().state.blnEditMode) {
         return;
     }
@@ -33,6 +34,17 @@ void EntryEditor::Load() {
     for (const Field& field : fields_) {
         field.box->setText(GetMonSetting(services().store, SlotKey(field.key, slot)));
         field.box->setCursorPosition(0); // show the start of a long entry
+    }
+}
+
+// OK and cancel, by their names in each editor. The server editor clears their frames before
+// it follows the mouse, the gateway editor after; nothing shows the difference.
+void EntryEditor::frameButtonsOnHover() {
+    const bool server = kind_ == EntryKind::Server;
+    const QLatin1String ok(server ? "command1" : "Image1");
+    for (const QString& name : {QString(ok), QStringLiteral("Image2")}) {
+        drag_.frameOnHover(*findChild<QFrame*>(name, Qt::FindDirectChildrenOnly),
+                           server ? ClearStep::BeforeMove : ClearStep::AfterMove);
     }
 }
 

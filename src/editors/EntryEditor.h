@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Shell.h"
+#include "ui/WindowDrag.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,11 +16,13 @@ namespace tarvik {
 // selected one. Whether it adds or edits is read from the shared edit flag when it loads and
 // again at OK; the slot an edit reads and writes is the one selected at that moment. An edit
 // writes the three fields when all hold text, speaks "Server <name> Updated", refreshes the
-// grids and closes; an add is each editor's own. Closing it unloads it.
+// grids and closes; an add is each editor's own. Closing it unloads it. It is dragged by its
+// bare surface, and its OK and cancel pictures show a frame under the mouse.
 class EntryEditor : public QWidget {
     Q_OBJECT
 public:
-    // Fills the title and the fields from the selected slot when it opens to edit.
+    // Hooks up the hover frames; fills the title and the fields from the selected slot when it
+    // opens to edit.
     void Load();
     // The OK and cancel buttons.
     void okClicked();
@@ -53,8 +56,10 @@ protected:
 
 private:
     void edit();
+    void frameButtonsOnHover();
 
     EntryKind kind_;
+    WindowDrag drag_;
     QLabel* title_ = nullptr;
     std::array<Field, 3> fields_{};
     int nameField_ = 0;

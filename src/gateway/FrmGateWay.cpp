@@ -49,12 +49,14 @@ bool onSomeScreen(const QRect& frame) {
 FrmGateWay::FrmGateWay(Shell& shell)
     : MonitorWindow(shell, EntryKind::Gateway, QStringLiteral("FrmGateWay"), 9285, 6195),
       monitor_(shell.services(), this),
-      lblScroll_(
-          PlaceBanner(*this, QStringLiteral("Tarvik GateWay Service Monitor"), -5760, 120, 6015)),
+      lblScroll_(placeBanner(QStringLiteral("Tarvik GateWay Service Monitor"), -5760, 120, 6015)),
       grid_(*this, QStringLiteral("lblGateWay"), kGatewayGrid), ui_(LayOutGatewayWindow(*this)) {
     move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));
     setStatusPanel(statusRows(), shell.services().state.intGateClicked);
     connectControls();
+    for (int index = 0; index < EntryGrid::size(); ++index) {
+        drag_.frameOnHover(grid_.label(index), ClearStep::BeforeMove);
+    }
 }
 
 StatusPanel::Rows FrmGateWay::statusRows() {

@@ -1,5 +1,6 @@
 #include "ui/MonitorWindow.h"
 
+#include "core/EventLoop.h"
 #include "core/Timers.h"
 #include "editors/EntryEditor.h"
 #include "ui/AlarmReset.h"
@@ -18,17 +19,25 @@ namespace tarvik {
 
 MonitorWindow::MonitorWindow(Shell& shell, EntryKind kind, const QString& name, double widthTwips,
                              double heightTwips)
-    : shell_(shell), kind_(kind) {
+    : shell_(shell), drag_(*this), kind_(kind) {
     StyleBorderlessWindow(*this, name, widthTwips, heightTwips);
     DeclareTimer(tmrUpdater_, QStringLiteral("tmrUpdater"), kRefreshMs);
     DeclareTimer(tmrScroll_, QStringLiteral("tmrScroll"), kScrollMs);
     tmrUpdater_.setParent(this);
     tmrScroll_.setParent(this);
     connect(&tmrUpdater_, &QTimer::timeout, this, &MonitorWindow::tmrUpdater_Timer);
+    connect(&tmrScroll_, &QTimer::timeout, this, &MonitorWindow::tmrScroll_Timer);
+    EnableTimer(tmrScroll_);
 }
 
 void MonitorWindow::setStatusPanel(StatusPanel::Rows rows, qint16& selected) {
     statusPanel_.emplace(shell_.services(), std::move(rows), selected);
+}
+
+QLabel* MonitorWindow::placeBanner(const QString& text, double left, double top, double width) {
+    QLabel* label = PlaceBanner(*this, text, left, top, width);
+    banner_.emplace(*label, left);
+    return label;
 }
 
 void MonitorWindow::selectEntry(int slot) {
@@ -49,10 +58,18 @@ void MonitorWindow::entryLabel_MouseDown(int slot, int button) {
 void MonitorWindow::connectButtons(const ButtonBar& buttons) {
     OnClick(*buttons.Image1, [this] { Image1_Click(); });
     OnClick(*buttons.Image2, [this] { Image2_Click(); });
+    for (QLabel* button : {buttons.Image1, buttons.Image2, buttons.Image3, buttons.Image4}) {
+        drag_.frameOnHover(*button, ClearStep::AfterMove);
+    }
 }
 
 void MonitorWindow::tmrUpdater_Timer() {
     statusPanel_->refresh();
+}
+
+void MonitorWindow::tmrScroll_Timer() {
+    YieldToEventLoop();
+    banner_->step();
 }
 
 void MonitorWindow::Image1_Click() {
@@ -69,12 +86,10 @@ void MonitorWindow::showEvent(QShowEvent* event) {
     // Queued: the refresh yields to the event loop, which a show event must not do.
     QMetaObject::invokeMethod(this, &MonitorWindow::tmrUpdater_Timer, Qt::QueuedConnection);
     EnableTimer(tmrUpdater_);
-    EnableTimer(tmrScroll_);
 }
 
 void MonitorWindow::hideEvent(QHideEvent* event) {
     DisableTimer(tmrUpdater_);
-    DisableTimer(tmrScroll_);
     QWidget::hideEvent(event);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "ui/Banner.h"
 #include "ui/Shell.h"
 #include "ui/StatusPanel.h"
+#include "ui/WindowDrag.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <optional>
+
+class QLabel;
 
 namespace tarvik {
 
@@ -13,15 +17,18 @@ struct ButtonBar;
 class EntryGrid;
 
 // What the two monitor windows share: a borderless window in the monitors' blue, sized in
-// twips, with a status panel refreshed once a second, a scrolling banner, and the Add New
-// Server and Reset Alarms buttons. The panel and the banner only matter to a person looking,
-// so their timers run while the window shows and rest while it is hidden; showing the window
-// brings the panel up to date at once.
+// twips and dragged by its bare surface, with a status panel refreshed once a second, a
+// scrolling banner, and the Add New Server and Reset Alarms buttons. The panel only matters
+// to a person looking, so its timer runs while the window shows and rests while it is
+// hidden; showing the window brings the panel up to date at once. The banner scrolls from
+// the window's load on, shown or hidden.
 class MonitorWindow : public QWidget {
     Q_OBJECT
 public:
     // The status panel's once-a-second refresh.
     void tmrUpdater_Timer();
+    // The banner's tick: lets queued events run, then moves the banner on.
+    void tmrScroll_Timer();
     // Add New Server: opens the editor of the window's entry kind to add.
     void Image1_Click();
     // Reset Alarms.
@@ -42,6 +49,8 @@ protected:
 
     // The panel of the selected entry; selected is the slot a click on a label selects.
     void setStatusPanel(StatusPanel::Rows rows, qint16& selected);
+    // The title banner at its design place, from where tmrScroll moves it.
+    QLabel* placeBanner(const QString& text, double left, double top, double width);
     // A click on the entry label of a slot.
     void selectEntry(int slot);
     void connectButtons(const ButtonBar& buttons);
@@ -52,10 +61,12 @@ protected:
     Shell& shell_;
     QTimer tmrUpdater_;
     QTimer tmrScroll_;
+    WindowDrag drag_;
 
 private:
     EntryKind kind_;
     std::optional<StatusPanel> statusPanel_;
+    std::optional<Banner> banner_;
 };
 
 } // namespace tarvik

@@ -8,7 +8,7 @@ namespace tarvik {
 namespace {
 
 qreal pixelsPerTwip() {
-    return LogicalDpi() / 1440.0;
+    return TwipsToPixelsF(1.0);
 }
 
 QPointF pixelPoint(const QPointF& twips) {

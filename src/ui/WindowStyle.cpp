@@ -69,6 +69,9 @@ QLabel* PlaceBanner(QWidget& parent, const QString& text, double left, double to
     QLabel* banner = PlaceLabel(parent, QStringLiteral("lblScroll"), left, top, width, 615,
                                 Qt::transparent, kLabelYellow);
     banner->setAutoFillBackground(false);
+    // At its design left only the banner's right end lies inside the window: text set to
+    // that end shows from the first tick on, however wide the installed font draws it.
+    banner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     banner->setText(text);
     banner->setFont(NamedFont(QStringLiteral("Comic Sans MS"), 18));
     return banner;

@@ -7,6 +7,7 @@
 #include "core/platform/SingleInstance.h"
 #include "ui/ControlEvents.h"
 #include "ui/EntryLabels.h"
+#include "ui/HoverFrames.h"
 #include "ui/Shell.h"
 #include "ui/TrayPictures.h"
 #include "ui/Twips.h"
@@ -38,8 +39,7 @@ QString twipsText(int pixels) {
 frmMain::frmMain(Shell& shell)
     : MonitorWindow(shell, EntryKind::Server, QStringLiteral("frmMain"), 9270, 6210),
       monitor_(shell.services(), this),
-      lblScroll_(
-          PlaceBanner(*this, QStringLiteral("Tarvik WebServer Service Monitor"), -6120, 240, 6375)),
+      lblScroll_(placeBanner(QStringLiteral("Tarvik WebServer Service Monitor"), -6120, 240, 6375)),
       grid_(*this, QStringLiteral("lblServer"), kServerGrid),
       ui_(LayOutMainWindow(*this)), imgIcon_{RestingTrayPicture(), AlertTrayPicture()},
       trayStartIcon_(RestingTrayPicture()), trayFlasher_(shell.tray(), imgIcon_) {
@@ -48,6 +48,10 @@ frmMain::frmMain(Shell& shell)
     tmrHide_.setParent(this);
     setStatusPanel(statusRows(), intServClicked_);
     connectControls();
+    // The labels frame themselves as they take their tooltips; the bare surface clears them.
+    for (int index = 0; index < EntryGrid::size(); ++index) {
+        drag_.clearsFrameOf(grid_.label(index), ClearStep::BeforeMove);
+    }
 }
 
 StatusPanel::Rows frmMain::statusRows() {
@@ -136,6 +140,7 @@ void frmMain::Unload() {
     storePosition();
     monitor_.stop();
     DisableTimer(tmrHide_);
+    DisableTimer(tmrScroll_);
     shell_.tray().setIntray(false);
     hide();
 }
@@ -151,8 +156,7 @@ void frmMain::lblServer_MouseDown(int index, int button) {
 // A frame while the mouse is over the label, and the server's URL as its tooltip, read anew.
 void frmMain::lblServer_MouseMove(int index) {
     QLabel& label = grid_.label(index);
-    label.setFrameStyle(QFrame::Box | QFrame::Plain);
-    label.setLineWidth(1);
+    ShowHoverFrame(label);
     label.setToolTip(
         PlainToolTip(GetMonSetting(shell_.services().store, SlotKey(ServerField::URL, index))));
 }

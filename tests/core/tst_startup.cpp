@@ -147,11 +147,12 @@ private Q_SLOTS:
             int interval;
             bool enabled;
         };
-        // The panel and banner timers of a hidden window rest; they run while it shows.
+        // The panel timers of a hidden window rest and run while it shows; the banners scroll
+        // from load on.
         const Planned plan[] = {
             {"tmrMon", Child<QTimer>(m, "tmrMon"), 50000, true},
             {"tmrUpdater", Child<QTimer>(m, "tmrUpdater"), 1000, false},
-            {"tmrScroll", Child<QTimer>(m, "tmrScroll"), 50, false},
+            {"tmrScroll", Child<QTimer>(m, "tmrScroll"), 50, true},
             {"tmrAlert(0)", Child<QTimer>(m, "tmrAlert0"), 10000, false},
             {"tmrAlert(1)", Child<QTimer>(m, "tmrAlert1"), 1000, false},
             {"tmrAlert(2)", Child<QTimer>(m, "tmrAlert2"), 1000, false},
@@ -161,7 +162,7 @@ private Q_SLOTS:
              false},
             {"tmrStarted", Child<QTimer>(g, "tmrStarted"), 65000, true},
             {"gateway tmrUpdater", Child<QTimer>(g, "tmrUpdater"), 1000, false},
-            {"gateway tmrScroll", Child<QTimer>(g, "tmrScroll"), 50, false},
+            {"gateway tmrScroll", Child<QTimer>(g, "tmrScroll"), 50, true},
             {"tmrAlert2(0)", Child<QTimer>(g, "tmrAlert20"), 10000, false},
             {"tmrAlert2(1)", Child<QTimer>(g, "tmrAlert21"), 1000, false},
             {"tmrAlert2(2)", Child<QTimer>(g, "tmrAlert22"), 1000, false},
@@ -181,7 +182,7 @@ private Q_SLOTS:
         }
         g.hide();
         QVERIFY(!Child<QTimer>(g, "tmrUpdater").isActive());
-        QVERIFY(!Child<QTimer>(g, "tmrScroll").isActive());
+        QVERIFY(Child<QTimer>(g, "tmrScroll").isActive());
     }
 
     void menusAreAsDesigned() {
