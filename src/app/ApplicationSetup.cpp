@@ -1,5 +1,7 @@
 #include "app/ApplicationSetup.h"
 
+#include "ui/TrayPictures.h"
+
 #include <QApplication>
 
 namespace tarvik {
@@ -9,6 +11,7 @@ void ConfigureApplication() {
     // must carry exactly the titles they are given.
     QApplication::setApplicationName(QStringLiteral("tarvik"));
     QApplication::setDesktopFileName(QStringLiteral("tarvik"));
+    QApplication::setWindowIcon(ProgramPicture());
     // The program lives in the tray: hiding or closing a window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -37,11 +37,7 @@ QLineEdit* textBox(QWidget& dialog, const QString& name, double top) {
 
 frmNewgateWay::frmNewgateWay(Shell& shell)
     : EntryEditor(shell, EntryKind::Gateway, QStringLiteral("frmNewgateWay"), 4065, 3060) {
-    // Narrowed like the monitors' small text, so the captions fit where the family is
-    // replaced by a wider one.
-    QFont dialogFont = NamedFont(QStringLiteral("MS Sans Serif"), 9.75);
-    dialogFont.setStretch(QFont::SemiCondensed);
-    setFont(dialogFont);
+    setFont(NamedFont(QStringLiteral("MS Sans Serif"), 9.75));
 
     QLabel* title = dialogLabel(*this, QStringLiteral("Label4"), 480, 120, 3615, 495,
                                 QStringLiteral("Add New Server"));

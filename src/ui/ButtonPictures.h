@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 
 class QLabel;
 class QString;
@@ -8,17 +8,18 @@ class QWidget;
 
 namespace tarvik {
 
-// The pictures of the image buttons, drawn square at the given size in pixels.
-QPixmap AddServerPicture(int size);
-QPixmap ResetAlarmsPicture(int size);
-QPixmap ManualPingPicture(int size);
-QPixmap HidePicture(int size);
-QPixmap OkPicture(int size);
-QPixmap CancelPicture(int size);
+// The pictures of the image buttons, drawn from the program's resources at any size.
+QIcon AddServerPicture();
+QIcon ResetAlarmsPicture();
+QIcon ManualPingPicture();
+QIcon HidePicture();
+QIcon OkPicture();
+QIcon CancelPicture();
 
-// An image button: a label 480 twips square at the given place, showing a picture drawn for
-// its size. Its click is hooked up by the window that owns it.
+// An image button: a label 480 twips square at the given place, showing the picture drawn
+// for its size and its screen's pixel density. Its click is hooked up by the window that
+// owns it.
 QLabel* PlacePictureButton(QWidget& parent, const QString& name, double left, double top,
-                           QPixmap (*draw)(int size));
+                           QIcon (*picture)());
 
 } // namespace tarvik

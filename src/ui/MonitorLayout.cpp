@@ -19,9 +19,9 @@ constexpr double kPictureTop = 5160;
 const QColor kMagenta(255, 0, 255);
 const QColor kGreen(0, 255, 0);
 
-QLabel* pictureButton(QWidget& parent, const QString& name, double left, QPixmap (*draw)(int size),
+QLabel* pictureButton(QWidget& parent, const QString& name, double left, QIcon (*picture)(),
                       const QString& tooltip) {
-    QLabel* button = PlacePictureButton(parent, name, left, kPictureTop, draw);
+    QLabel* button = PlacePictureButton(parent, name, left, kPictureTop, picture);
     button->setToolTip(tooltip);
     return button;
 }

@@ -4,9 +4,13 @@
 
 namespace tarvik {
 
-// The tray's two pictures, drawn at the sizes trays ask for: a calm blue monitor at rest,
-// and a red one with a warning mark that the alarms flash to.
+// The tray's two pictures, drawn at whatever size the tray asks for: a monitor with a calm
+// green trace on a blue screen at rest, and a red screen with a warning mark that the alarms
+// flash to.
 QIcon RestingTrayPicture();
 QIcon AlertTrayPicture();
+
+// The program's own picture, for its windows and the desktop.
+QIcon ProgramPicture();
 
 } // namespace tarvik

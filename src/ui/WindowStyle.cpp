@@ -30,20 +30,6 @@ QColor Background(const QWidget& widget) {
     return widget.palette().color(QPalette::Window);
 }
 
-QFont NamedFont(const QString& family, double points, bool bold) {
-    QFont font(family);
-    font.setStyleHint(family.contains(QStringLiteral("Comic")) ? QFont::Cursive : QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QFont SmallTextFont() {
-    QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 8.25);
-    font.setStretch(QFont::SemiCondensed);
-    return font;
-}
-
 QString PlainToolTip(const QString& text) {
     if (!Qt::mightBeRichText(text)) {
         return text;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/Fonts.h"
+
 #include <QColor>
-#include <QFont>
 #include <QString>
 
 class QLabel;
@@ -21,13 +22,6 @@ void StyleBorderlessWindow(QWidget& window, const QString& name, double widthTwi
 
 void SetBackground(QWidget& widget, const QColor& colour);
 QColor Background(const QWidget& widget);
-
-// A font of the named family, or the nearest installed one of the same kind.
-QFont NamedFont(const QString& family, double points, bool bold = false);
-
-// The small text of captions and value rows, narrowed so that it fits its boxes also where
-// the family is replaced by a wider one.
-QFont SmallTextFont();
 
 // A tooltip that shows the text as it stands: tooltips take text that looks like markup for
 // markup, so such text is escaped and marked as markup.
