@@ -99,7 +99,7 @@ void FrmGateWay::Load() {
 
 void FrmGateWay::Unload() {
     monitor_.stop();
-    hide();
+    unloadWindow();
 }
 
 void FrmGateWay::lblGateWay_Click(int index) {

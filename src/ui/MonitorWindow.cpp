@@ -40,6 +40,12 @@ QLabel* MonitorWindow::placeBanner(const QString& text, double left, double top,
     return label;
 }
 
+void MonitorWindow::unloadWindow() {
+    DisableTimer(tmrScroll_);
+    DisableTimer(tmrUpdater_);
+    hide();
+}
+
 void MonitorWindow::selectEntry(int slot) {
     statusPanel_->click(slot);
 }

@@ -140,9 +140,8 @@ void frmMain::Unload() {
     storePosition();
     monitor_.stop();
     DisableTimer(tmrHide_);
-    DisableTimer(tmrScroll_);
     shell_.tray().setIntray(false);
-    hide();
+    unloadWindow();
 }
 
 void frmMain::lblServer_Click(int index) {

@@ -73,9 +73,10 @@ private Q_SLOTS:
         QCOMPARE(program->mon(MonKey::Left), QStringLiteral("4500"));
         QVERIFY(!program->tray->intray());
         QVERIFY(!Timer((*program)->mainWindow(), QStringLiteral("tmrMon")).isActive());
-        for (const char* name : {"TmrCheckGateWays", "tmrStarted"}) {
+        for (const char* name : {"TmrCheckGateWays", "tmrStarted", "tmrScroll"}) {
             QVERIFY2(!Timer((*program)->gateWayWindow(), QLatin1String(name)).isActive(), name);
         }
+        QVERIFY(!Timer((*program)->mainWindow(), QStringLiteral("tmrScroll")).isActive());
         QTimer& end = Timer((*program)->popups(), QStringLiteral("tmrEnd"));
         QVERIFY(end.isActive());
         QCOMPARE(end.interval(), 3000);
