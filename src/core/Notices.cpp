@@ -3,12 +3,35 @@
 #include "core/EntryKeys.h"
 #include "core/Services.h"
 
+#include <algorithm>
+
 namespace tarvik {
 
-void Speak(const Services& services, const QString& sentence) {
-    if (services.state.speechOn) {
-        services.store.setValue(kApplication, kSpeechSection, kSayThisKey, sentence);
+std::optional<quint64> ReadSpeechSerial(QStringView text) {
+    const QStringView digits = text.trimmed();
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(),
+                                         [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return std::nullopt;
     }
+    bool ok = false;
+    const quint64 serial = digits.toULongLong(&ok);
+    return ok ? std::optional(serial) : std::nullopt;
+}
+
+void Speak(const Services& services, const QString& sentence) {
+    if (!services.state.speechOn) {
+        return;
+    }
+    SettingsStore& store = services.store;
+    // The sentence goes first: a listener that sees the new serial finds the sentence it
+    // stands for. When the sentence could not be stored, a raised serial would only have the
+    // previous sentence said again.
+    if (!store.setValue(kApplication, kSpeechSection, kSayThisKey, sentence)) {
+        return;
+    }
+    const quint64 serial =
+        ReadSpeechSerial(store.value(kApplication, kSpeechSection, kSayThisSerialKey)).value_or(0);
+    store.setValue(kApplication, kSpeechSection, kSayThisSerialKey, QString::number(serial + 1));
 }
 
 void WriteLog(const Services& services, const QString& event) {

@@ -1,5 +1,7 @@
 #include "core/EntryKeys.h"
 #include "core/Notices.h"
+#include "core/Services.h"
+#include "core/platform/IniSettingsStore.h"
 #include "gateway/FrmGateWay.h"
 #include "support/Children.h"
 #include "support/TestProgram.h"
@@ -39,6 +41,35 @@ QStringList menuTree(const QMenu* menu, const QString& indent = QString()) {
     }
     return lines;
 }
+
+IniSettingsStore storeOf(const TestProgram& p) {
+    return IniSettingsStore(p.dir.path() + QStringLiteral("/config"));
+}
+
+QString speechSerial(const TestProgram& p) {
+    return storeOf(p).value(kApplication, kSpeechSection, kSayThisSerialKey);
+}
+
+// Passes reads and writes on to another store and notes each write as key=value; refuses
+// writes when told to.
+class RecordingStore final : public SettingsStore {
+public:
+    explicit RecordingStore(SettingsStore& inner) : inner_(inner) {}
+    QString value(const QString& application, const QString& section, const QString& key) override {
+        return inner_.value(application, section, key);
+    }
+    bool setValue(const QString& application, const QString& section, const QString& key,
+                  const QString& value) override {
+        writes << key + u'=' + value;
+        return !refuse && inner_.setValue(application, section, key, value);
+    }
+
+    QStringList writes;
+    bool refuse = false;
+
+private:
+    SettingsStore& inner_;
+};
 
 } // namespace
 
@@ -217,16 +248,65 @@ private Q_SLOTS:
         QVERIFY(Child<QAction>(u, QStringLiteral("mnuSpeak")).isCheckable());
     }
 
+    // Each stored sentence raises the serial, a repeated one too; a muted one raises nothing.
     void speechFollowsTheSwitch() {
         TestProgram p;
         Speak(p->services(), QStringLiteral("first"));
         QCOMPARE(p.sayThis(), QStringLiteral("first"));
+        QCOMPARE(speechSerial(p), QStringLiteral("1"));
         Child<QAction>(p->popups(), QStringLiteral("mnuSpeak")).setChecked(false);
         Speak(p->services(), QStringLiteral("second"));
         QCOMPARE(p.sayThis(), QStringLiteral("first"));
+        QCOMPARE(speechSerial(p), QStringLiteral("1"));
         Child<QAction>(p->popups(), QStringLiteral("mnuSpeak")).setChecked(true);
         Speak(p->services(), QStringLiteral("third"));
         QCOMPARE(p.sayThis(), QStringLiteral("third"));
+        QCOMPARE(speechSerial(p), QStringLiteral("2"));
+        Speak(p->services(), QStringLiteral("third"));
+        QCOMPARE(p.sayThis(), QStringLiteral("third"));
+        QCOMPARE(speechSerial(p), QStringLiteral("3"));
+    }
+
+    // The serial counts on from the stored one, whoever wrote it; damaged text starts afresh.
+    void speechSerialCountsOnFromTheStore_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("raised");
+        QTest::newRow("counted before") << "41"
+                                        << "42";
+        QTest::newRow("blanks around") << " 7 "
+                                       << "8";
+        QTest::newRow("beyond 32 bits") << "4294967296"
+                                        << "4294967297";
+        QTest::newRow("not a number") << "x3"
+                                      << "1";
+        QTest::newRow("negative") << "-4"
+                                  << "1";
+        QTest::newRow("fraction") << "2.5"
+                                  << "1";
+    }
+    void speechSerialCountsOnFromTheStore() {
+        QFETCH(QString, stored);
+        QFETCH(QString, raised);
+        TestProgram p;
+        storeOf(p).setValue(kApplication, kSpeechSection, kSayThisSerialKey, stored);
+        Speak(p->services(), QStringLiteral("again"));
+        QCOMPARE(speechSerial(p), raised);
+    }
+
+    // A listener that sees a new serial must find the sentence it stands for: the sentence
+    // is written first. When it cannot be written, the serial stays.
+    void speechSerialFollowsTheSentence() {
+        TestProgram p;
+        RecordingStore store(p->services().store);
+        const Services& s = p->services();
+        const Services recorded{s.clock, store, s.log, s.beeper, s.http, s.dialogs, s.state};
+        Speak(recorded, QStringLiteral("Mail is down"));
+        QCOMPARE(store.writes, QStringList({"SayThis=Mail is down", "SayThisSerial=1"}));
+        store.writes.clear();
+        store.refuse = true;
+        Speak(recorded, QStringLiteral("Web is down"));
+        QCOMPARE(store.writes, QStringList({"SayThis=Web is down"}));
+        QCOMPARE(speechSerial(p), QStringLiteral("1"));
     }
 
     void gridsSitAtTheirPlaces() {
