@@ -23,15 +23,12 @@ void Speak(const Services& services, const QString& sentence) {
         return;
     }
     SettingsStore& store = services.store;
-    // The sentence goes first: a listener that sees the new serial finds the sentence it
-    // stands for. When the sentence could not be stored, a raised serial would only have the
-    // previous sentence said again.
-    if (!store.setValue(kApplication, kSpeechSection, kSayThisKey, sentence)) {
-        return;
-    }
+    // One write for both: a listener never reads a new sentence under the old serial, nor a
+    // new serial over the old sentence.
     const quint64 serial =
         ReadSpeechSerial(store.value(kApplication, kSpeechSection, kSayThisSerialKey)).value_or(0);
-    store.setValue(kApplication, kSpeechSection, kSayThisSerialKey, QString::number(serial + 1));
+    store.setValues(kApplication, kSpeechSection,
+                    {{kSayThisKey, sentence}, {kSayThisSerialKey, QString::number(serial + 1)}});
 }
 
 void WriteLog(const Services& services, const QString& event) {

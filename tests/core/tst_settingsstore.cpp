@@ -93,6 +93,31 @@ private Q_SLOTS:
         QVERIFY(file.contains("[Mon]\nSayThis=not speech\n"));
     }
 
+    // Several values go in one replacement of the file; values already held write nothing.
+    void severalValuesAreOneWrite() {
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString path = store.filePath(kApplication);
+        const QString sentence = QStringLiteral("SayThis");
+        const QString serial = QStringLiteral("SayThisSerial");
+        const auto write = [&](const char* number) {
+            return store.setValues(
+                kApplication, kSpeechSection,
+                {{sentence, QStringLiteral("one")}, {serial, QLatin1String(number)}});
+        };
+        const auto inode = [&path] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+        QVERIFY(write("1"));
+        const auto first = inode();
+        QVERIFY(write("1"));
+        QCOMPARE(inode(), first);
+        QVERIFY(write("2"));
+        QVERIFY(inode() != first);
+        QVERIFY(readFile(path).contains("[Speech]\nSayThis=one\nSayThisSerial=2\n"));
+    }
+
     void valuesRoundTrip_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("empty") << QString();

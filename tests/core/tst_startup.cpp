@@ -50,8 +50,8 @@ QString speechSerial(const TestProgram& p) {
     return storeOf(p).value(kApplication, kSpeechSection, kSayThisSerialKey);
 }
 
-// Passes reads and writes on to another store and notes each write as key=value; refuses
-// writes when told to.
+// Passes reads and writes on to another store and notes each write as key=value, the values
+// of one write joined by "|"; refuses writes when told to.
 class RecordingStore final : public SettingsStore {
 public:
     explicit RecordingStore(SettingsStore& inner) : inner_(inner) {}
@@ -62,6 +62,15 @@ public:
                   const QString& value) override {
         writes << key + u'=' + value;
         return !refuse && inner_.setValue(application, section, key, value);
+    }
+    bool setValues(const QString& application, const QString& section,
+                   const SettingValues& values) override {
+        QStringList joined;
+        for (const auto& [key, value] : values) {
+            joined << key + u'=' + value;
+        }
+        writes << joined.join(u'|');
+        return !refuse && inner_.setValues(application, section, values);
     }
 
     QStringList writes;
@@ -293,19 +302,20 @@ private Q_SLOTS:
         QCOMPARE(speechSerial(p), raised);
     }
 
-    // A listener that sees a new serial must find the sentence it stands for: the sentence
-    // is written first. When it cannot be written, the serial stays.
+    // A listener that sees a new serial must find the sentence it stands for: both go in one
+    // write. When it cannot be written, the serial stays.
     void speechSerialFollowsTheSentence() {
         TestProgram p;
         RecordingStore store(p->services().store);
         const Services& s = p->services();
-        const Services recorded{s.clock, store, s.log, s.beeper, s.http, s.dialogs, s.state};
+        const Services recorded{s.clock,   store,      s.log,   s.beeper,       s.http,
+                                s.dialogs, s.launcher, s.state, s.programFolder};
         Speak(recorded, QStringLiteral("Mail is down"));
-        QCOMPARE(store.writes, QStringList({"SayThis=Mail is down", "SayThisSerial=1"}));
+        QCOMPARE(store.writes, QStringList({"SayThis=Mail is down|SayThisSerial=1"}));
         store.writes.clear();
         store.refuse = true;
         Speak(recorded, QStringLiteral("Web is down"));
-        QCOMPARE(store.writes, QStringList({"SayThis=Web is down"}));
+        QCOMPARE(store.writes, QStringList({"SayThis=Web is down|SayThisSerial=2"}));
         QCOMPARE(speechSerial(p), QStringLiteral("1"));
     }
 

@@ -173,10 +173,18 @@ QString IniSettingsStore::value(const QString& application, const QString& secti
 
 bool IniSettingsStore::setValue(const QString& application, const QString& section,
                                 const QString& key, const QString& value) {
+    return setValues(application, section, {{key, value}});
+}
+
+bool IniSettingsStore::setValues(const QString& application, const QString& section,
+                                 const SettingValues& values) {
     File& f = file(application);
     refresh(f);
-    // A value the file already holds needs neither the lock nor a write.
-    if (f.readable && f.document.value(section, key) == value) {
+    // Values the file already holds need neither the lock nor a write.
+    const auto held = [&f, &section](const std::pair<QString, QString>& entry) {
+        return f.document.value(section, entry.first) == entry.second;
+    };
+    if (f.readable && std::all_of(values.begin(), values.end(), held)) {
         return true;
     }
     const QByteArray lockPath = QFile::encodeName(f.path + QStringLiteral(".lock"));
@@ -200,7 +208,11 @@ bool IniSettingsStore::setValue(const QString& application, const QString& secti
                    .arg(f.path));
         return false;
     }
-    if (!f.document.setValue(section, key, value)) {
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        changed = f.document.setValue(section, key, value) || changed;
+    }
+    if (!changed) {
         return true;
     }
     if (!replace(f, f.document.serialize())) {

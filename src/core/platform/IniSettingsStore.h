@@ -30,6 +30,8 @@ public:
     QString value(const QString& application, const QString& section, const QString& key) override;
     bool setValue(const QString& application, const QString& section, const QString& key,
                   const QString& value) override;
+    bool setValues(const QString& application, const QString& section,
+                   const SettingValues& values) override;
 
     QString filePath(const QString& application) const;
 

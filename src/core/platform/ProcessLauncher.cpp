@@ -15,9 +15,8 @@ QString ProcessLauncher::executableFor(const QString& program) {
 LaunchResult ProcessLauncher::start(const Command& command, LaunchWindow) {
     const QString executable = executableFor(command.program);
     // Looked up first: a detached start that fails says little about why.
-    const QString found = executable.contains(u'/')
-                              ? executable
-                              : QStandardPaths::findExecutable(executable);
+    const QString found =
+        executable.contains(u'/') ? executable : QStandardPaths::findExecutable(executable);
     if (found.isEmpty()) {
         return {false, QStringLiteral("%1 was not found").arg(executable)};
     }
@@ -26,8 +25,9 @@ LaunchResult ProcessLauncher::start(const Command& command, LaunchWindow) {
     process.setArguments(command.arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        return {false, QStringLiteral("%1 could not be started: %2")
-                           .arg(executable, process.errorString())};
+        return {
+            false,
+            QStringLiteral("%1 could not be started: %2").arg(executable, process.errorString())};
     }
     return {true, {}};
 }
