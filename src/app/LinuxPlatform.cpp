@@ -2,6 +2,8 @@
 #include "core/platform/CurlHttpFetcher.h"
 #include "core/platform/FlockSingleInstance.h"
 #include "core/platform/IniSettingsStore.h"
+#include "core/platform/LinuxIcmpEcho.h"
+#include "core/platform/PosixSocketLibrary.h"
 #include "core/platform/ProcessLauncher.h"
 #include "ui/platform/ExecPopupMenus.h"
 #include "ui/platform/MessageBoxDialogs.h"
@@ -23,6 +25,8 @@ Platform MakeLinuxPlatform() {
     platform.tray = std::make_unique<SystemTrayIcon>();
     platform.menus = std::make_unique<ExecPopupMenus>();
     platform.launcher = std::make_unique<ProcessLauncher>();
+    platform.echo = std::make_unique<LinuxIcmpEcho>();
+    platform.sockets = std::make_unique<PosixSocketLibrary>();
     platform.programFolder = QCoreApplication::applicationDirPath();
     platform.logFolders = LogFolders::standard();
     platform.endProcess = [] { QCoreApplication::exit(0); };

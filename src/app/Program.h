@@ -7,9 +7,11 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
+#include "core/platform/IcmpEcho.h"
 #include "core/platform/Launcher.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/SingleInstance.h"
+#include "core/platform/SocketLibrary.h"
 #include "ui/Shell.h"
 #include "ui/platform/PopupMenus.h"
 #include "ui/platform/TrayIcon.h"
@@ -35,6 +37,8 @@ struct Platform {
     std::unique_ptr<TrayIcon> tray;
     std::unique_ptr<PopupMenus> menus;
     std::unique_ptr<Launcher> launcher;
+    std::unique_ptr<IcmpEcho> echo;
+    std::unique_ptr<SocketLibrary> sockets;
     QString programFolder;
     LogFolders logFolders;
     // Ends the process with exit status 0: leaves the event loop.

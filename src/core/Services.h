@@ -6,8 +6,10 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
+#include "core/platform/IcmpEcho.h"
 #include "core/platform/Launcher.h"
 #include "core/platform/SettingsStore.h"
+#include "core/platform/SocketLibrary.h"
 
 namespace tarvik {
 
@@ -21,6 +23,8 @@ struct Services {
     HttpFetcher& http;
     Dialogs& dialogs;
     Launcher& launcher;
+    IcmpEcho& echo;
+    SocketLibrary& sockets;
     SharedState& state;
     // The folder of the program's executable, where its companion tools lie.
     QString programFolder;

@@ -27,8 +27,8 @@ RemovalKeys KeysOf(Shell& shell, EntryKind kind) {
         return {ServerField::All, ServerField::MName, MonKey::NoOfServers, state.intServerCount,
                 shell.mainWindow().intServClicked()};
     }
-    return {GatewayField::All, GatewayField::GateWayName, MonKey::NoOfGateWays,
-            state.intGateCount, state.intGateClicked};
+    return {GatewayField::All, GatewayField::GateWayName, MonKey::NoOfGateWays, state.intGateCount,
+            state.intGateClicked};
 }
 
 } // namespace
@@ -62,8 +62,8 @@ void RemoveEntry(Shell& shell, EntryKind kind) {
     --keys.count;
     SaveMonSetting(store, keys.countKey, QString::number(keys.count));
     LoadEntryLabels(shell);
-    Speak(services,
-          QStringLiteral("Server ") + name + QStringLiteral(" has been removed from the server list"));
+    Speak(services, QStringLiteral("Server ") + name +
+                        QStringLiteral(" has been removed from the server list"));
 }
 
 } // namespace tarvik

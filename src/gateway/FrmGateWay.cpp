@@ -86,6 +86,7 @@ void FrmGateWay::connectControls() {
                     [this, index](int button) { lblGateWay_MouseDown(index, button); });
     }
     connectButtons(ui_.buttons);
+    setPingPanel(ui_.ping);
     OnClick(*ui_.buttons.Image4, [this] { Image4_Click(); });
 }
 

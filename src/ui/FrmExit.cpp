@@ -20,8 +20,8 @@ FrmExit::FrmExit() {
     setWindowTitle(QStringLiteral("Ending"));
     SetBackground(*this, kSplashRed);
     move(TwipsToPixels(5700), TwipsToPixels(5955));
-    Label1_ = PlaceLabel(*this, QStringLiteral("Label1"), 120, 240, 5535, 375, kTextBlue,
-                         kLabelYellow);
+    Label1_ =
+        PlaceLabel(*this, QStringLiteral("Label1"), 120, 240, 5535, 375, kTextBlue, kLabelYellow);
     Label1_->setText(QStringLiteral("Please Wait While Tarvik Exits"));
     Label1_->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 12, true));
     DeclareTimer(Timer1_, QStringLiteral("Timer1"), kDotMs);

@@ -1,8 +1,11 @@
 #include "ui/MonitorWindow.h"
 
+#include "core/EntryKeys.h"
 #include "core/EventLoop.h"
+#include "core/MonSettings.h"
 #include "core/Timers.h"
 #include "editors/EntryEditor.h"
+#include "net/ManualPing.h"
 #include "ui/AlarmReset.h"
 #include "ui/ControlEvents.h"
 #include "ui/EntryGrid.h"
@@ -14,6 +17,7 @@
 
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace tarvik {
 
@@ -32,6 +36,7 @@ MonitorWindow::MonitorWindow(Shell& shell, EntryKind kind, const QString& name, 
 
 void MonitorWindow::setStatusPanel(StatusPanel::Rows rows, qint16& selected) {
     statusPanel_.emplace(shell_.services(), std::move(rows), selected);
+    selected_ = &selected;
 }
 
 QLabel* MonitorWindow::placeBanner(const QString& text, double left, double top, double width) {
@@ -64,6 +69,8 @@ void MonitorWindow::entryLabel_MouseDown(int slot, int button) {
 void MonitorWindow::connectButtons(const ButtonBar& buttons) {
     OnClick(*buttons.Image1, [this] { Image1_Click(); });
     OnClick(*buttons.Image2, [this] { Image2_Click(); });
+    OnClick(*buttons.Image3, [this] { Image3_Click(); });
+    txtPingThis_ = buttons.txtPingThis;
     for (QLabel* button : {buttons.Image1, buttons.Image2, buttons.Image3, buttons.Image4}) {
         drag_.frameOnHover(*button, ClearStep::AfterMove);
     }
@@ -85,6 +92,16 @@ void MonitorWindow::Image1_Click() {
 
 void MonitorWindow::Image2_Click() {
     ResetAlarms(shell_);
+}
+
+void MonitorWindow::Image3_Click() {
+    ManualPing(shell_.services(), pingPanel_, PingSource::Typed, txtPingThis_->text());
+}
+
+void MonitorWindow::pingSelectedEntry() {
+    const QString& field = kind_ == EntryKind::Server ? ServerField::IP : GatewayField::GateWayIP;
+    ManualPing(shell_.services(), pingPanel_, PingSource::Stored,
+               GetMonSetting(shell_.services().store, SlotKey(field, *selected_)));
 }
 
 void MonitorWindow::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Banner.h"
+#include "ui/MonitorLayout.h"
 #include "ui/Shell.h"
 #include "ui/StatusPanel.h"
 #include "ui/WindowDrag.h"
@@ -33,6 +34,10 @@ public:
     void Image1_Click();
     // Reset Alarms.
     void Image2_Click();
+    // Manual Ping of the typed address.
+    void Image3_Click();
+    // Ping Server of the entry menu: the selected entry's stored address.
+    void pingSelectedEntry();
     // A press on the entry label of a slot: the right button selects the slot and pops the
     // entry menu; chosen or dismissed, the grid is laid anew afterwards, which is how a
     // removed entry's label disappears.
@@ -56,6 +61,7 @@ protected:
     // A click on the entry label of a slot.
     void selectEntry(int slot);
     void connectButtons(const ButtonBar& buttons);
+    void setPingPanel(const PingPanel& panel) { pingPanel_ = panel; }
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -68,6 +74,9 @@ protected:
 private:
     EntryKind kind_;
     std::optional<StatusPanel> statusPanel_;
+    qint16* selected_ = nullptr;
+    PingPanel pingPanel_{};
+    QLineEdit* txtPingThis_ = nullptr;
     std::optional<Banner> banner_;
 };
 

@@ -3,11 +3,13 @@
 #include "core/SharedState.h"
 #include "core/Timers.h"
 #include "editors/EntryRemoval.h"
+#include "gateway/FrmGateWay.h"
 #include "net/RemoteShutdown.h"
 #include "ui/ExitSequence.h"
 #include "ui/FrmExit.h"
 #include "ui/MenuCommands.h"
 #include "ui/Shell.h"
+#include "web/frmMain.h"
 
 namespace tarvik {
 namespace {
@@ -81,6 +83,10 @@ frmPopups::frmPopups(Shell& shell) : shell_(shell) {
 
 void frmPopups::connectCommands() {
     Shell& shell = shell_;
+    connect(mnuPing, &QAction::triggered, this,
+            [&shell] { shell.mainWindow().pingSelectedEntry(); });
+    connect(mnuGatePing, &QAction::triggered, this,
+            [&shell] { shell.gateWayWindow().pingSelectedEntry(); });
     connect(mnuReboot, &QAction::triggered, this,
             [&shell] { CriticalCommand(shell, EntryKind::Server, CriticalItem::Reboot); });
     connect(mnuDead, &QAction::triggered, this,

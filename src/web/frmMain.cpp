@@ -81,6 +81,7 @@ void frmMain::connectControls() {
         OnMouseMove(grid_.label(index), [this, index] { lblServer_MouseMove(index); });
     }
     connectButtons(ui_.buttons);
+    setPingPanel(ui_.ping);
     OnClick(*ui_.buttons.Image4, [this] { Image4_Click(); });
     connect(&shell_.tray(), &TrayIcon::MouseDown, this, &frmMain::cSysTray1_MouseDown);
     connect(&shell_.tray(), &TrayIcon::MouseDblClick, this, &frmMain::cSysTray1_MouseDblClick);

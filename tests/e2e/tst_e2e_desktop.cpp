@@ -153,14 +153,8 @@ private Q_SLOTS:
 
     // A, B and C; removing A leaves B and C in slots 0 and 1 and slot 2 empty.
     void removeServerFromTheEntryMenu() {
-        clickAt(trayIcon()->frame.center(), 1, 2);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            findWindow([](const Window& w) { return w.frame.width() > 300; }).has_value(),
-            kPatienceMs);
-        const QRect main = findWindow([](const Window& w) { return w.frame.width() > 300; })->frame;
-        // Slot 0's label, from its place in twips on the 9270 by 6210 window.
-        const QPoint label0(main.left() + (120 + 2055 / 2) * main.width() / 9270,
-                            main.top() + (1200 + 735 / 2) * main.height() / 6210);
+        const QRect main = showMainWindow();
+        const QPoint label0 = at(main, 120 + 2055 / 2, 1200 + 735 / 2);
         clickAt(label0, 3);
         QTRY_VERIFY_WITH_TIMEOUT(findWindow([&main](const Window& w) {
                                      return w.frame != main && w.frame.width() > 64;
@@ -186,7 +180,35 @@ private Q_SLOTS:
         QCOMPARE(monitor->standardError(), QString());
     }
 
+    // A ping of 127.0.0.1 typed into the main window: a real echo, spoken.
+    void manualPingFromTheMainWindow() {
+        const QRect main = showMainWindow();
+        clickAt(at(main, 5880 + 1575 / 2, 5280 + 285 / 2), 1);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
+                 QStringLiteral("127.0.0.1")});
+        clickAt(at(main, 7680 + 240, 5160 + 240), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            IniSettingsStore(monitor->configFolder())
+                .value(kApplication, kSpeechSection, kSayThisKey),
+            QStringLiteral("Pinged the server 127.0.0.1. The ping was successful"), kPatienceMs);
+        QCOMPARE(monitor->standardError(), QString());
+    }
+
 private:
+    // Shows the main window with a double-click on the tray icon; its frame on the screen.
+    static QRect showMainWindow() {
+        clickAt(trayIcon()->frame.center(), 1, 2);
+        const auto isMain = [](const Window& w) { return w.frame.width() > 300; };
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(findWindow(isMain).has_value(), kPatienceMs); }();
+        const auto main = findWindow(isMain);
+        return main ? main->frame : QRect();
+    }
+
+    // A point of the 9270 by 6210 twips main window, given in twips.
+    static QPoint at(const QRect& main, int x, int y) {
+        return {main.left() + x * main.width() / 9270, main.top() + y * main.height() / 6210};
+    }
+
     QProcess tray;
     std::unique_ptr<IsolatedMonitor> monitor;
 };

@@ -4,8 +4,10 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/HttpFetcher.h"
+#include "core/platform/IcmpEcho.h"
 #include "core/platform/Launcher.h"
 #include "core/platform/SingleInstance.h"
+#include "core/platform/SocketLibrary.h"
 #include "ui/platform/PopupMenus.h"
 #include "ui/platform/TrayIcon.h"
 
@@ -135,6 +137,36 @@ public:
     QList<Command> started;
     QList<LaunchWindow> windows;
     QString failure;
+};
+
+// Answers every echo with the reply set here, and records the addresses it was sent to.
+class FakeIcmpEcho final : public IcmpEcho {
+public:
+    int SendEcho(qint32 address, QByteArrayView data, int, EchoReply& reply) override {
+        addresses.append(address);
+        reply.Status = answer.Status;
+        if (answer.Status == 0) {
+            reply.Address = address;
+            reply.RoundTripTime = answer.RoundTripTime;
+            reply.DataSize = static_cast<qint16>(data.size());
+            reply.Data = data.toByteArray();
+            return 1;
+        }
+        return 0;
+    }
+    EchoReply answer;
+    QList<qint32> addresses;
+};
+
+// A socket library that starts and cleans up without a word.
+class FakeSocketLibrary final : public SocketLibrary {
+public:
+    int startup(quint16, SocketStartupData& data) override {
+        data.wVersion = 0x0101;
+        data.iMaxSockets = 100;
+        return 0;
+    }
+    int cleanup() override { return 0; }
 };
 
 } // namespace tarvik::test

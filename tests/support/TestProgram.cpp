@@ -51,6 +51,10 @@ TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http,
     auto launcherPtr = std::make_unique<FakeLauncher>();
     launcher = launcherPtr.get();
     platform.launcher = std::move(launcherPtr);
+    auto echoPtr = std::make_unique<FakeIcmpEcho>();
+    echo = echoPtr.get();
+    platform.echo = std::move(echoPtr);
+    platform.sockets = std::make_unique<FakeSocketLibrary>();
     platform.programFolder = logFolder();
     platform.logFolders = {logFolder(), fallbackLogFolder()};
     platform.endProcess = [this] { ++processEnds; };

@@ -92,6 +92,9 @@ bool RequestWatch::watch() {
                 report(QStringLiteral("%1 is not a folder").arg(folder_));
                 usable = false;
             } else {
+                // Gone with its folder: a file made anew counts its requests from 1 again,
+                // and it may be there already by the time it is read.
+                serials_ = RequestSerials();
                 report(QStringLiteral("waiting for %1 to appear").arg(file_));
             }
             do {
