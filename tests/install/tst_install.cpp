@@ -1,0 +1,230 @@
+// Installs the build as a package would (prefix /usr, staged with DESTDIR) and checks the
+// staged tree from outside: which files it holds and their modes, the bin/tarvik link, the
+// desktop entries, and that the installed monitor, started through the link, takes the
+// program folder as its own folder, where it finds shutdown.exe.
+#include "core/EntryKeys.h"
+#include "core/platform/IniSettingsStore.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+#include <sys/prctl.h>
+
+using namespace tarvik;
+
+namespace {
+
+constexpr auto kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                             QFile::ExeOther;
+constexpr auto kData = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
+// Owner, group and other bits only: QFile also reports the bits of the user who asks.
+QFile::Permissions modeOf(const QString& path) {
+    return QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                       QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString keyOf(const QString& path, const QString& key) {
+    const QString prefix = key + u'=';
+    for (const QString& line : QString::fromUtf8(contents(path)).split(u'\n')) {
+        if (line.startsWith(prefix)) {
+            return line.mid(prefix.size());
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class InstallTest final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir stage_;
+    QProcess monitor_;
+
+    QString staged(const QString& path) const { return stage_.path() + u'/' + path; }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(stage_.isValid());
+        QProcess install;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DESTDIR"), stage_.path());
+        install.setProcessEnvironment(environment);
+        install.start(QStringLiteral(CMAKE_COMMAND),
+                      {QStringLiteral("--install"), QStringLiteral(BUILD_FOLDER),
+                       QStringLiteral("--prefix"), QStringLiteral("/usr")});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+                 install.readAllStandardError().constData());
+    }
+
+    void cleanup() {
+        if (monitor_.state() != QProcess::NotRunning) {
+            monitor_.kill();
+            monitor_.waitForFinished();
+        }
+    }
+
+    // Every file of the tree, so that nothing else slips into the package either.
+    void holdsExactlyTheLayout() {
+        QStringList files;
+        QDirIterator it(stage_.path(), QDir::Files | QDir::System | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files << QDir(stage_.path()).relativeFilePath(it.next());
+        }
+        files.sort();
+        const QStringList expected = {
+            QStringLiteral("etc/xdg/autostart/tarvik-speaker.desktop"),
+            QStringLiteral("etc/xdg/autostart/tarvik.desktop"),
+            QStringLiteral("usr/bin/tarvik"),
+            QStringLiteral("usr/bin/tarvik-gateway-peer"),
+            QStringLiteral("usr/bin/tarvik-speaker"),
+            QStringLiteral("usr/lib/tarvik/shutdown.exe"),
+            QStringLiteral("usr/lib/tarvik/tarvik"),
+            QStringLiteral("usr/share/applications/tarvik.desktop"),
+            QStringLiteral("usr/share/icons/hicolor/scalable/apps/tarvik.svg"),
+        };
+        QCOMPARE(files, expected);
+    }
+
+    void modes_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QFile::Permissions>("mode");
+        QTest::newRow("monitor") << "usr/lib/tarvik/tarvik" << QFile::Permissions(kExecutable);
+        QTest::newRow("shutdown tool")
+            << "usr/lib/tarvik/shutdown.exe" << QFile::Permissions(kExecutable);
+        QTest::newRow("speaker") << "usr/bin/tarvik-speaker" << QFile::Permissions(kExecutable);
+        QTest::newRow("gateway peer")
+            << "usr/bin/tarvik-gateway-peer" << QFile::Permissions(kExecutable);
+        QTest::newRow("menu entry")
+            << "usr/share/applications/tarvik.desktop" << QFile::Permissions(kData);
+        QTest::newRow("icon") << "usr/share/icons/hicolor/scalable/apps/tarvik.svg"
+                              << QFile::Permissions(kData);
+        QTest::newRow("monitor at login")
+            << "etc/xdg/autostart/tarvik.desktop" << QFile::Permissions(kData);
+        QTest::newRow("speaker at login")
+            << "etc/xdg/autostart/tarvik-speaker.desktop" << QFile::Permissions(kData);
+    }
+
+    void modes() {
+        QFETCH(QString, path);
+        QFETCH(QFile::Permissions, mode);
+        QCOMPARE(modeOf(staged(path)), mode);
+    }
+
+    // Relative, so that it holds wherever the tree is unpacked.
+    void binLinksIntoTheProgramFolder() {
+        const std::filesystem::path link = staged(QStringLiteral("usr/bin/tarvik")).toStdString();
+        QVERIFY(std::filesystem::is_symlink(link));
+        QCOMPARE(QString::fromStdString(std::filesystem::read_symlink(link).string()),
+                 QStringLiteral("../lib/tarvik/tarvik"));
+        QCOMPARE(QFileInfo(staged(QStringLiteral("usr/bin/tarvik"))).canonicalFilePath(),
+                 QFileInfo(staged(QStringLiteral("usr/lib/tarvik/tarvik"))).canonicalFilePath());
+    }
+
+    void desktopEntries_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("hidden");
+        QTest::newRow("menu") << "usr/share/applications/tarvik.desktop" << QString();
+        // Installed for every user but off until a user turns them on.
+        QTest::newRow("monitor at login")
+            << "etc/xdg/autostart/tarvik.desktop" << QStringLiteral("true");
+        QTest::newRow("speaker at login")
+            << "etc/xdg/autostart/tarvik-speaker.desktop" << QStringLiteral("true");
+    }
+
+    void desktopEntries() {
+        QFETCH(QString, path);
+        QFETCH(QString, hidden);
+        const QString entry = staged(path);
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(QStringLiteral("desktop-file-validate"), {entry});
+        QVERIFY2(validate.waitForFinished(60000), "desktop-file-validate did not run");
+        const QString report = QString::fromUtf8(validate.readAll());
+        QVERIFY2(validate.exitCode() == 0, qPrintable(report));
+        // Hints (an entry in two main menu categories) are fine; errors and warnings are not.
+        QVERIFY2(!report.contains(QStringLiteral(": error:")) &&
+                     !report.contains(QStringLiteral(": warning:")),
+                 qPrintable(report));
+
+        // What the entry starts and shows is what the package installs.
+        const QString exec = keyOf(entry, QStringLiteral("Exec"));
+        QVERIFY2(QFileInfo(staged(QStringLiteral("usr/bin/") + exec)).isExecutable(),
+                 qPrintable(exec));
+        const QString icon = keyOf(entry, QStringLiteral("Icon"));
+        QVERIFY(QFileInfo::exists(
+            staged(QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + icon + ".svg")));
+        QCOMPARE(keyOf(entry, QStringLiteral("Hidden")), hidden);
+    }
+
+    // The monitor takes its folder from the file it runs, the link resolved. Its log goes to
+    // that folder when it can be written (the staged one can), and the remote shutdown tool is
+    // started from that same folder, so a failed check logged in lib/tarvik shows that
+    // shutdown.exe is looked for beside the monitor. Real time: the first web round comes
+    // 50 seconds after start-up. Runs last: it adds the log file to the program folder.
+    void installedMonitorLivesInTheProgramFolder() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString config = home.path() + QStringLiteral("/config");
+        const QString runtime = home.path() + QStringLiteral("/runtime");
+        QVERIFY(QDir().mkpath(config) && QDir().mkpath(runtime));
+        QVERIFY(
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        quint16 refused = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            refused = probe.serverPort();
+        }
+        const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(refused);
+        IniSettingsStore store(config);
+        QVERIFY(store.setValues(kApplication, kMonSection,
+                                {{QStringLiteral("NoOfServers"), QStringLiteral("1")},
+                                 {QStringLiteral("URL0"), url},
+                                 {QStringLiteral("MName0"), QStringLiteral("Gone")}}));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + "/state");
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        monitor_.setProcessEnvironment(environment);
+        monitor_.setStandardOutputFile(QProcess::nullDevice());
+        monitor_.setStandardErrorFile(QProcess::nullDevice());
+        // Ends with this test even when the test itself is killed (a time-out of ctest).
+        monitor_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        monitor_.start(staged(QStringLiteral("usr/bin/tarvik")), {});
+        QVERIFY(monitor_.waitForStarted());
+
+        const QDir programFolder(staged(QStringLiteral("usr/lib/tarvik")));
+        auto logged = [&programFolder] {
+            QByteArray all;
+            for (const QString& name :
+                 programFolder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+                all += contents(programFolder.filePath(name));
+            }
+            return all;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(logged().contains(("]Failed test for " + url).toUtf8()), 90000);
+    }
+};
+
+QTEST_GUILESS_MAIN(InstallTest)
+#include "tst_install.moc"
