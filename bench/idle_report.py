@@ -18,6 +18,7 @@ from report import CLOCK_TICK_NS, machine_facts, read_samples
 
 SECTION = "## Idle, both windows hidden"
 PHASES = ("hidden", "shown")
+BANNER_TICKS_A_SECOND = 40  # two banners, one tick every 50 ms each
 
 
 def figures(samples, process):
@@ -76,7 +77,14 @@ def section(args, phases):
     ]
     for name, title in (("hidden", "both loaded, hidden"), ("shown", "both shown")):
         lines.append(f"| {title} | " + " | ".join(cells(phases[name])) + " |")
+    hidden = phases["hidden"]["tarvik"]
+    banner_ticks = BANNER_TICKS_A_SECOND * hidden["seconds"]
     lines += [
+        "",
+        f"The two banners tick {BANNER_TICKS_A_SECOND} times a second in all, also while "
+        f"hidden: about {banner_ticks:.0f} ticks in the hidden minute, so a hidden tick costs "
+        f"at most {1000 * hidden['ms'] / banner_ticks:.0f} µs of run time (the minute's web "
+        "cycle and gateway round are in that figure too).",
         "",
         "How it is measured:",
         "",
