@@ -1,16 +1,14 @@
 // Shows the gateway window and the gateway editor with sample gateways on the running display
-// and saves what the screen shows of them, for the pictures in docs/. Run it under Xvfb:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/gateway_window_shot docs
+// and saves what the screen shows of them, for the pictures in docs/ (name@2x.png on a
+// display scaled twice). scripts/shots runs it under Xvfb at both scales:
+//   xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/gateway_window_shot docs
 #include "GatewayTestKit.h"
-#include "core/DateTimeText.h"
 #include "editors/frmNewgateWay.h"
 #include "support/WindowShot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QScreen>
-#include <QTest>
 #include <cstdio>
 
 using namespace tarvik;
@@ -46,13 +44,16 @@ int main(int argc, char* argv[]) {
     program.clock->advance(20);
     window.lblGateWay_Click(1);
     window.tmrUpdater_Timer();
+    // A manual ping of the selected gateway's address, answered in 2 ms.
+    program.echo->answer.RoundTripTime = 2;
     Edit(window, QStringLiteral("txtPingThis"))->setText(QStringLiteral("192.168.20.2"));
+    window.Image3_Click();
+    CentreBanner(window);
 
-    bool ok = SaveWindowShot(window, folder + QStringLiteral("/gateway-window.png"));
+    bool ok = SaveWindowShot(window, folder);
     program->state().blnEditMode = true;
     ShowEditor(*program, EntryKind::Gateway);
-    ok = SaveWindowShot(program->gatewayEditor(), folder + QStringLiteral("/gateway-editor.png")) &&
-         ok;
+    ok = SaveWindowShot(program->gatewayEditor(), folder) && ok;
     if (!ok) {
         std::fprintf(stderr, "could not take the pictures\n");
         return 1;

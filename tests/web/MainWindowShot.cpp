@@ -1,23 +1,21 @@
-// Shows the main window and the server editor with sample entries on the running display and
-// saves what the screen shows of them, with the tray's two pictures at the sizes trays use,
-// for the pictures in docs/. Run it under Xvfb:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/main_window_shot docs
+// Shows the main window, the server editor and the closing splash with sample entries on the
+// running display and saves what the screen shows of them, with the tray's two pictures at
+// the sizes trays use, for the pictures in docs/ (name@2x.png on a display scaled twice).
+// scripts/shots runs it under Xvfb at both scales:
+//   xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/main_window_shot docs
 #include "app/Program.h"
-#include "core/DateTimeText.h"
 #include "core/EntryKeys.h"
 #include "editors/frmNewServer.h"
 #include "support/Children.h"
 #include "support/TestProgram.h"
 #include "support/WindowShot.h"
+#include "ui/FrmExit.h"
 #include "web/frmMain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScreen>
-#include <QTest>
 #include <cstdio>
 
 using namespace tarvik;
@@ -26,30 +24,26 @@ using namespace tarvik::test;
 namespace {
 
 // The resting and the flashing picture side by side, at 16 and at 22 pixels.
-bool saveTrayPictures(const frmMain& window, const QString& path) {
-    QPixmap sheet(2 * (16 + 22) + 5 * 8, 22 + 16);
+bool saveTrayPictures(const frmMain& window, const QString& folder) {
+    const qreal ratio = window.devicePixelRatio();
+    QPixmap sheet((QSizeF(2 * (16 + 22) + 5 * 8, 22 + 16) * ratio).toSize());
+    sheet.setDevicePixelRatio(ratio);
     sheet.fill(QColor(60, 60, 60));
     QPainter painter(&sheet);
     int left = 8;
     for (const int size : {16, 22}) {
         for (const QIcon& picture : window.imgIcon()) {
-            painter.drawPixmap(left, 8, picture.pixmap(size, size));
+            painter.drawPixmap(left, 8, picture.pixmap(QSize(size, size), ratio));
             left += size + 8;
         }
     }
     painter.end();
-    return sheet.save(path);
+    return sheet.save(ShotPath(window, folder, QStringLiteral("tray-pictures")));
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
-    QDir().mkpath(folder);
-
-    TestProgram program;
-    const QDateTime now = program.clock->now();
+// Five servers, the second one down for 2:25, the others answering; the second is selected
+// and its panel shows 20 seconds after the last check.
+void fillMainWindow(TestProgram& program, frmMain& window) {
     const QStringList names = {QStringLiteral("Intranet"), QStringLiteral("Mail"),
                                QStringLiteral("Shop"), QStringLiteral("Wiki"),
                                QStringLiteral("Tickets")};
@@ -65,7 +59,6 @@ int main(int argc, char* argv[]) {
             program.fakeHttp->results.insert(url, FetchResult{true, QStringLiteral("up"), {}});
         }
     }
-    frmMain& window = program->mainWindow();
     window.Load();
     program.clock->advance(-125);
     window.monitor().tmrMon_Timer();
@@ -74,15 +67,39 @@ int main(int argc, char* argv[]) {
     program.clock->advance(20);
     window.lblServer_Click(1);
     window.tmrUpdater_Timer();
-    Edit(window, QStringLiteral("txtPingThis"))->setText(QStringLiteral("192.168.10.12"));
 
-    bool ok = SaveWindowShot(window, folder + QStringLiteral("/main-window.png"));
-    ok = saveTrayPictures(window, folder + QStringLiteral("/tray-pictures.png")) && ok;
+    // A manual ping of the selected server's address, answered in 2 ms.
+    program.echo->answer.RoundTripTime = 2;
+    Edit(window, QStringLiteral("txtPingThis"))->setText(QStringLiteral("192.168.10.12"));
+    window.Image3_Click();
+    CentreBanner(window);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    QDir().mkpath(folder);
+
+    TestProgram program;
+    frmMain& window = program->mainWindow();
+    fillMainWindow(program, window);
+    bool ok = SaveWindowShot(window, folder);
+    ok = saveTrayPictures(window, folder) && ok;
 
     program->state().blnEditMode = true;
     ShowEditor(*program, EntryKind::Server);
-    ok = SaveWindowShot(program->serverEditor(), folder + QStringLiteral("/server-editor.png")) &&
-         ok;
+    ok = SaveWindowShot(program->serverEditor(), folder) && ok;
+    program->serverEditor().close();
+
+    // The splash as it shows half-way through its three seconds, ten dots on.
+    FrmExit& splash = program->exitSplash();
+    splash.stopDots();
+    for (int dot = 0; dot < 10; ++dot) {
+        splash.Timer1_Timer();
+    }
+    ok = SaveWindowShot(splash, folder) && ok;
     if (!ok) {
         std::fprintf(stderr, "could not take the pictures\n");
         return 1;
