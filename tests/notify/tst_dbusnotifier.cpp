@@ -77,7 +77,8 @@ int NotifyAlone() {
         QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"))));
-    QObject::connect(&last, &QDBusPendingCallWatcher::finished, qApp, &QCoreApplication::quit);
+    QObject::connect(&last, &QDBusPendingCallWatcher::finished, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
     return QCoreApplication::exec();
 }
 
