@@ -60,8 +60,19 @@ private:
     uint lastId_ = 40;
 };
 
-// The child's part: notifies with no one to show it, waits until the bus has answered those
-// calls, and ends. The parent reads what it printed.
+// A call to the bus itself, which always answers. The bus answers a connection's calls in
+// order, so its answer comes after the answers to every call sent before it.
+QDBusPendingCallWatcher* AskTheBus() {
+    return new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"))),
+        QCoreApplication::instance());
+}
+
+// The child's part: notifies with no one to show it, waits until every call is answered, and
+// ends; the parent reads what it printed. It must not end with a call out: an answer that
+// comes while the process ends makes Qt's bus thread complain about its types, which are gone.
 int NotifyAlone() {
     DBusNotifier notifier;
     notifier.notify(QStringLiteral("web 0"), QStringLiteral("Tarvik"), QStringLiteral("first"));
@@ -71,14 +82,13 @@ int NotifyAlone() {
         !QDBusConnection::sessionBus().isConnected()) {
         return 0;
     }
-    // The bus answers a connection's calls in order, so this answer comes after the answers
-    // to the notifications sent before it.
-    QDBusPendingCallWatcher last(
-        QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"))));
-    QObject::connect(&last, &QDBusPendingCallWatcher::finished, QCoreApplication::instance(),
-                     &QCoreApplication::quit);
+    // The entry's second notice goes out when its first is answered, before the first
+    // question's answer is read; the second question comes after it.
+    QObject::connect(AskTheBus(), &QDBusPendingCallWatcher::finished, QCoreApplication::instance(),
+                     [] {
+                         QObject::connect(AskTheBus(), &QDBusPendingCallWatcher::finished,
+                                          QCoreApplication::instance(), &QCoreApplication::quit);
+                     });
     return QCoreApplication::exec();
 }
 
