@@ -16,8 +16,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr int kServerDecidesExpiry = -1;
 
 // Where neither the environment nor the user's runtime folder names a session bus, the bus
-// library would start a bus of its own for the display, a daemon that outlives the monitor
-// and holds no notification service anyway.
+// library would launch a bus of its own for the display, a daemon that outlives the monitor:
+// without a session bus there are no notifications.
 bool SessionBusKnown() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         return true;
