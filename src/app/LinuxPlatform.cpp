@@ -5,6 +5,7 @@
 #include "core/platform/LinuxIcmpEcho.h"
 #include "core/platform/PosixSocketLibrary.h"
 #include "core/platform/ProcessLauncher.h"
+#include "ui/platform/DBusNotifier.h"
 #include "ui/platform/ExecPopupMenus.h"
 #include "ui/platform/MessageBoxDialogs.h"
 #include "ui/platform/SystemBeeper.h"
@@ -27,6 +28,7 @@ Platform MakeLinuxPlatform() {
     platform.launcher = std::make_unique<ProcessLauncher>();
     platform.echo = std::make_unique<LinuxIcmpEcho>();
     platform.sockets = std::make_unique<PosixSocketLibrary>();
+    platform.notifier = std::make_unique<DBusNotifier>();
     platform.programFolder = QCoreApplication::applicationDirPath();
     platform.logFolders = LogFolders::standard();
     platform.endProcess = [] { QCoreApplication::exit(0); };

@@ -10,18 +10,11 @@
 namespace tarvik {
 
 Program::Program(Platform platform)
-    : platform_(std::move(platform)),
-      eventLog_(*platform_.clock, platform_.logFolders), services_{*platform_.clock,
-                                                                   *platform_.store,
-                                                                   eventLog_,
-                                                                   *platform_.beeper,
-                                                                   *platform_.http,
-                                                                   *platform_.dialogs,
-                                                                   *platform_.launcher,
-                                                                   *platform_.echo,
-                                                                   *platform_.sockets,
-                                                                   state_,
-                                                                   platform_.programFolder} {}
+    : platform_(std::move(platform)), eventLog_(*platform_.clock, platform_.logFolders),
+      services_{*platform_.clock,    *platform_.store, eventLog_,
+                *platform_.beeper,   *platform_.http,  *platform_.dialogs,
+                *platform_.launcher, *platform_.echo,  *platform_.sockets,
+                *platform_.notifier, state_,           platform_.programFolder} {}
 
 // The windows go first, editors before the windows they reach: they use the platform and
 // each other while they close. The gateway window flashes the main window's tray pictures.

@@ -9,6 +9,7 @@
 #include "core/platform/HttpFetcher.h"
 #include "core/platform/IcmpEcho.h"
 #include "core/platform/Launcher.h"
+#include "core/platform/Notifier.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/SocketLibrary.h"
@@ -39,6 +40,7 @@ struct Platform {
     std::unique_ptr<Launcher> launcher;
     std::unique_ptr<IcmpEcho> echo;
     std::unique_ptr<SocketLibrary> sockets;
+    std::unique_ptr<Notifier> notifier;
     QString programFolder;
     LogFolders logFolders;
     // Ends the process with exit status 0: leaves the event loop.

@@ -7,6 +7,30 @@
 #include "core/Services.h"
 
 namespace tarvik {
+namespace {
+
+const QString kNotifyKey = QStringLiteral("Notify");
+
+// On unless the operator has switched them off; anything unrecognised leaves them on, since
+// a missed failure costs more than an unwanted notice.
+bool NotificationsOn(SettingsStore& store) {
+    const QString value = GetMonSetting(store, kNotifyKey).trimmed();
+    for (const char* off : {"0", "off", "no", "false"}) {
+        if (value.compare(QLatin1StringView(off), Qt::CaseInsensitive) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Names the entry for the notifier, so that each entry keeps one notification on screen.
+QString EntryOf(const OutageFields& fields, int slot) {
+    const QString kind =
+        fields.name == ServerField::MName ? QStringLiteral("web ") : QStringLiteral("gateway ");
+    return kind + QString::number(slot);
+}
+
+} // namespace
 
 QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
                       const QString& checkField) {
@@ -23,9 +47,13 @@ QString RecordFailure(const Services& services, const OutageFields& fields, int 
     if (!ParseDateTimeText(GetMonSetting(store, downKey))) {
         SaveMonSetting(store, downKey, failed);
     }
-    return WarningSentence(GetMonSetting(store, SlotKey(fields.name, slot)),
-                           GetMonSetting(store, failKey), GetMonSetting(store, downKey),
-                           services.clock.now());
+    const QString sentence = WarningSentence(GetMonSetting(store, SlotKey(fields.name, slot)),
+                                             GetMonSetting(store, failKey),
+                                             GetMonSetting(store, downKey), services.clock.now());
+    if (NotificationsOn(store)) {
+        services.notifier.notify(EntryOf(fields, slot), QStringLiteral("Tarvik"), sentence);
+    }
+    return sentence;
 }
 
 void EndOutage(const Services& services, const OutageFields& fields, int slot) {

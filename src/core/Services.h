@@ -8,6 +8,7 @@
 #include "core/platform/HttpFetcher.h"
 #include "core/platform/IcmpEcho.h"
 #include "core/platform/Launcher.h"
+#include "core/platform/Notifier.h"
 #include "core/platform/SettingsStore.h"
 #include "core/platform/SocketLibrary.h"
 
@@ -25,6 +26,7 @@ struct Services {
     Launcher& launcher;
     IcmpEcho& echo;
     SocketLibrary& sockets;
+    Notifier& notifier;
     SharedState& state;
     // The folder of the program's executable, where its companion tools lie.
     QString programFolder;

@@ -308,8 +308,9 @@ private Q_SLOTS:
         TestProgram p;
         RecordingStore store(p->services().store);
         const Services& s = p->services();
-        const Services recorded{s.clock,    store,  s.log,     s.beeper, s.http,         s.dialogs,
-                                s.launcher, s.echo, s.sockets, s.state,  s.programFolder};
+        const Services recorded{s.clock,   store,      s.log,      s.beeper,
+                                s.http,    s.dialogs,  s.launcher, s.echo,
+                                s.sockets, s.notifier, s.state,    s.programFolder};
         Speak(recorded, QStringLiteral("Mail is down"));
         QCOMPARE(store.writes, QStringList({"SayThis=Mail is down|SayThisSerial=1"}));
         store.writes.clear();

@@ -240,9 +240,9 @@ private Q_SLOTS:
     void theToolOfTheProgramsFolderGetsTheArguments() {
         ProcessLauncher real;
         const Services& s = (*program)->services();
-        const Services withRealLauncher{s.clock,   s.store,   s.log,          s.beeper,
-                                        s.http,    s.dialogs, real,           s.echo,
-                                        s.sockets, s.state,   s.programFolder};
+        const Services withRealLauncher{s.clock,   s.store,    s.log,   s.beeper,
+                                        s.http,    s.dialogs,  real,    s.echo,
+                                        s.sockets, s.notifier, s.state, s.programFolder};
         SendShutdown(withRealLauncher, QStringLiteral("web 1 -U x"), true, false);
         QCOMPARE(program->dialogs->shown.size(), 1);
         QCOMPARE(program->dialogs->shown[0].text, QStringLiteral("Error sending reboot to server"));

@@ -6,6 +6,7 @@
 #include "core/platform/HttpFetcher.h"
 #include "core/platform/IcmpEcho.h"
 #include "core/platform/Launcher.h"
+#include "core/platform/Notifier.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/SocketLibrary.h"
 #include "ui/platform/PopupMenus.h"
@@ -167,6 +168,21 @@ public:
         return 0;
     }
     int cleanup() override { return 0; }
+};
+
+struct ShownNotification {
+    QString entry;
+    QString title;
+    QString body;
+};
+
+// Records every notification; shows none.
+class FakeNotifier final : public Notifier {
+public:
+    void notify(const QString& entry, const QString& title, const QString& body) override {
+        shown.append({entry, title, body});
+    }
+    QList<ShownNotification> shown;
 };
 
 } // namespace tarvik::test

@@ -55,6 +55,9 @@ TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http,
     echo = echoPtr.get();
     platform.echo = std::move(echoPtr);
     platform.sockets = std::make_unique<FakeSocketLibrary>();
+    auto notifierPtr = std::make_unique<FakeNotifier>();
+    notifier = notifierPtr.get();
+    platform.notifier = std::move(notifierPtr);
     platform.programFolder = logFolder();
     platform.logFolders = {logFolder(), fallbackLogFolder()};
     platform.endProcess = [this] { ++processEnds; };

@@ -44,6 +44,7 @@ public:
     FakePopupMenus* menus = nullptr; // null when real menus were passed
     FakeLauncher* launcher = nullptr;
     FakeIcmpEcho* echo = nullptr;
+    FakeNotifier* notifier = nullptr;
     int processEnds = 0;                 // times the program asked to end the process
     FakeHttpFetcher* fakeHttp = nullptr; // null when a real fetcher was passed
     std::unique_ptr<Program> program;
