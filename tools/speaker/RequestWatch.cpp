@@ -21,6 +21,16 @@ RequestWatch::RequestWatch(const QString& settingsFile)
       folder_(QFileInfo(file_).absolutePath()) {
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &RequestWatch::changed);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &RequestWatch::changed);
+    lookAgain_.setInterval(1000);
+    connect(&lookAgain_, &QTimer::timeout, this, &RequestWatch::changed);
+}
+
+void RequestWatch::waitWhileMissing(const Reading& reading) {
+    if (reading.outcome == Reading::Outcome::Missing) {
+        lookAgain_.start();
+    } else {
+        lookAgain_.stop();
+    }
 }
 
 bool RequestWatch::start() {
@@ -32,6 +42,7 @@ bool RequestWatch::start() {
         report(now.error);
         return false;
     }
+    waitWhileMissing(now);
     if (now.outcome == Reading::Outcome::Missing) {
         report(QStringLiteral("waiting for %1 to appear").arg(file_));
     }
@@ -120,6 +131,7 @@ void RequestWatch::changed() {
         return;
     }
     const Reading now = read();
+    waitWhileMissing(now);
     switch (now.outcome) {
     case Reading::Outcome::Missing:
         // A file made anew counts its requests from 1 again.

@@ -5,6 +5,7 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <optional>
 
 namespace tarvik {
@@ -45,10 +46,14 @@ private:
     bool watch();
     void changed();
     void report(const QString& problem);
+    void waitWhileMissing(const Reading& reading);
 
     QString file_;
     QString folder_;
     QFileSystemWatcher watcher_;
+    // While the file is missing it is also looked for once a second: a folder made and
+    // filled in one go may come and go between two watches.
+    QTimer lookAgain_;
     RequestSerials serials_;
     quint64 baseline_ = 0;
     QString reported_; // the problem last reported, each said once until it is over
