@@ -24,7 +24,8 @@ using namespace tarvik::test;
 namespace {
 
 const char* const kInsideVariable = "TARVIK_TEST_IN_NAMESPACE";
-const QHostAddress kSilentServer(QStringLiteral("127.83.41.7"));
+// A loopback address of this run's own, so that two runs on one machine do not meet on it.
+const QHostAddress kSilentServer(quint32((127u << 24) | (83u << 16) | (::getpid() & 0xfffe) | 1u));
 
 } // namespace
 
@@ -35,7 +36,8 @@ private Q_SLOTS:
     void initTestCase() {
         // Each lookup would block the resolver for minutes.
         QVERIFY(resolverConfig_.open());
-        resolverConfig_.write("nameserver 127.83.41.7\noptions timeout:30 attempts:5\n");
+        resolverConfig_.write("nameserver " + kSilentServer.toString().toLatin1() +
+                              "\noptions timeout:30 attempts:5\n");
         resolverConfig_.flush();
         QCOMPARE(::mount(QFile::encodeName(resolverConfig_.fileName()).constData(),
                          "/etc/resolv.conf", nullptr, MS_BIND, nullptr),
