@@ -31,6 +31,7 @@ MonitorWindow::MonitorWindow(Shell& shell, EntryKind kind, const QString& name, 
     tmrScroll_.setParent(this);
     connect(&tmrUpdater_, &QTimer::timeout, this, &MonitorWindow::tmrUpdater_Timer);
     connect(&tmrScroll_, &QTimer::timeout, this, &MonitorWindow::tmrScroll_Timer);
+    connect(&drag_, &WindowDrag::contextClick, this, &MonitorWindow::surface_RightClick);
     EnableTimer(tmrScroll_);
 }
 
@@ -64,6 +65,10 @@ void MonitorWindow::entryLabel_MouseDown(int slot, int button) {
     shell_.popupMenus().popup(shell_.popups().entryMenu(kind_, rebootPending), QCursor::pos());
     grid().hideAll();
     LoadEntryLabels(shell_);
+}
+
+void MonitorWindow::surface_RightClick(const QPoint& globalPosition) {
+    shell_.popupMenus().popup(shell_.popups().trayMenu(), globalPosition);
 }
 
 void MonitorWindow::connectButtons(const ButtonBar& buttons) {

@@ -42,6 +42,9 @@ public:
     // entry menu; chosen or dismissed, the grid is laid anew afterwards, which is how a
     // removed entry's label disappears.
     void entryLabel_MouseDown(int slot, int button);
+    // A right-button click on the bare surface pops the tray menu, so that its commands are
+    // at hand also where the desktop has no tray.
+    void surface_RightClick(const QPoint& globalPosition);
 
     virtual EntryGrid& grid() = 0;
 

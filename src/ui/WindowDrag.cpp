@@ -88,6 +88,7 @@ void WindowDrag::MouseMove(float x, float y) {
         const std::optional<float> left = DraggedEdge(PixelsToTwips(edge.x()), x, intGrabX_);
         const std::optional<float> top = DraggedEdge(PixelsToTwips(edge.y()), y, intGrabY_);
         if (left || top) {
+            windowMoved_ = true;
             window_.move(left ? TwipsToPixels(*left) : edge.x(),
                          top ? TwipsToPixels(*top) : edge.y());
         }
@@ -104,9 +105,7 @@ bool WindowDrag::eventFilter(QObject* watched, QEvent* event) {
         press(static_cast<const QMouseEvent&>(*event));
         break;
     case QEvent::MouseButtonRelease:
-        if (onBareSurface(static_cast<const QMouseEvent&>(*event))) {
-            MouseUp();
-        }
+        release(static_cast<const QMouseEvent&>(*event));
         break;
     case QEvent::MouseMove: {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
@@ -123,17 +122,38 @@ bool WindowDrag::eventFilter(QObject* watched, QEvent* event) {
 
 // The compositor holds the pointer until the button is released, so the window sees nothing
 // of such a drag and keeps no drag state.
+//
+// The compositor keeps the release of a move it took, so a right-button press stays here,
+// where its release can still be a click.
 void WindowDrag::press(const QMouseEvent& event) {
     if (!onBareSurface(event)) {
         return;
     }
-    if (!blnDragging_ && compositorPlacesWindows()) {
+    const bool right = event.button() == Qt::RightButton;
+    rightPressOnly_ = right && !blnDragging_;
+    if (!blnDragging_) {
+        windowMoved_ = false;
+    }
+    if (!blnDragging_ && !right && compositorPlacesWindows()) {
         QWindow* handle = window_.windowHandle();
         if (handle != nullptr && handle->startSystemMove()) {
             return;
         }
     }
     MouseDown(twipsX(event), twipsY(event));
+}
+
+void WindowDrag::release(const QMouseEvent& event) {
+    if (!onBareSurface(event)) {
+        return;
+    }
+    const bool click =
+        rightPressOnly_ && event.button() == Qt::RightButton && blnDragging_ && !windowMoved_;
+    rightPressOnly_ = false;
+    MouseUp();
+    if (click) {
+        Q_EMIT contextClick(event.globalPosition().toPoint());
+    }
 }
 
 // Qt hands a mouse event that a control ignores on to the window, so the window also sees

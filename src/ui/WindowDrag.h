@@ -25,7 +25,9 @@ std::optional<float> DraggedEdge(double edge, float mouse, qint16 grab);
 // bare surface (where no visible control lies: controls take their own mouse events) starts
 // a drag, the window follows the mouse with the move pointer showing, and a release of any
 // button ends it. Framed controls lose their frames when the mouse moves over the bare
-// surface. Where the compositor places windows (Wayland), a press hands the move to it.
+// surface. A right-button press and release that moved nothing is a click, told by
+// contextClick. Where the compositor places windows (Wayland), a press of another button
+// hands the move to it; the right button stays for the click.
 class WindowDrag final : public QObject {
     Q_OBJECT
 public:
@@ -45,18 +47,27 @@ public:
     void MouseUp();
     void MouseMove(float x, float y);
 
+Q_SIGNALS:
+    // The right button was pressed on the bare surface and released without moving the
+    // window, nor any other button pressed meanwhile; the drag has ended by then.
+    void contextClick(const QPoint& globalPosition);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool onBareSurface(const QMouseEvent& event) const;
     void press(const QMouseEvent& event);
+    void release(const QMouseEvent& event);
 
     QWidget& window_;
     HoverFrames frames_;
     bool blnDragging_ = false;
     qint16 intGrabX_ = 0;
     qint16 intGrabY_ = 0;
+    // The drag under way began with a right-button press and no other button came since.
+    bool rightPressOnly_ = false;
+    bool windowMoved_ = false;
 };
 
 } // namespace tarvik

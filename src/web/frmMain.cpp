@@ -29,9 +29,17 @@ const EntryGridLayout kServerGrid{
 constexpr double kDesignLeft = 660;
 constexpr double kDesignTop = 1530;
 constexpr int kHideDelayMs = 2;
+// Long enough for a panel that starts with the session to come up after the program.
+constexpr int kTrayWaitMs = 5000;
 
 QString twipsText(int pixels) {
     return QString::number(static_cast<float>(PixelsToTwips(pixels)), 'g', 7);
+}
+
+void bringUp(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace
@@ -46,6 +54,8 @@ frmMain::frmMain(Shell& shell)
     move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));
     DeclareTimer(tmrHide_, QStringLiteral("tmrHide"), kHideDelayMs);
     tmrHide_.setParent(this);
+    DeclareTimer(tmrTrayWait_, QStringLiteral("tmrTrayWait"), kTrayWaitMs);
+    tmrTrayWait_.setParent(this);
     setStatusPanel(statusRows(), intServClicked_);
     connectControls();
     // The labels frame themselves as they take their tooltips; the bare surface clears them.
@@ -70,6 +80,7 @@ StatusPanel::Rows frmMain::statusRows() {
 
 void frmMain::connectControls() {
     connect(&tmrHide_, &QTimer::timeout, this, &frmMain::tmrHide_Timer);
+    connect(&tmrTrayWait_, &QTimer::timeout, this, &frmMain::tmrTrayWait_Timer);
     connect(&monitor_, &WebMonitor::slotFailed, this,
             [this](int slot) { grid_.paint(slot, kFailedRed); });
     connect(&monitor_.alarm(), &Alarm::flashTick, this,
@@ -122,6 +133,9 @@ bool frmMain::Load() {
     // Trays that draw the icon's menu themselves need it before the icon appears.
     tray.setMenu(&shell_.popups().trayMenu());
     tray.setIntray(true);
+    if (!tray.available()) {
+        EnableTimer(tmrTrayWait_);
+    }
     monitor_.start();
 
     SharedState& state = shell_.services().state;
@@ -141,6 +155,7 @@ void frmMain::Unload() {
     storePosition();
     monitor_.stop();
     DisableTimer(tmrHide_);
+    DisableTimer(tmrTrayWait_);
     shell_.tray().setIntray(false);
     unloadWindow();
 }
@@ -168,7 +183,21 @@ void frmMain::Image4_Click() {
 
 void frmMain::tmrHide_Timer() {
     DisableTimer(tmrHide_);
+    // Without a tray nothing would bring a hidden window back: it goes behind the others.
+    if (!shell_.tray().available()) {
+        lower();
+        return;
+    }
     hide();
+}
+
+// Without a tray the program could not be reached at all, so the window shows; a tray that
+// came up during the wait has taken the icon, and the window stays hidden.
+void frmMain::tmrTrayWait_Timer() {
+    DisableTimer(tmrTrayWait_);
+    if (!shell_.tray().available()) {
+        bringUp(*this);
+    }
 }
 
 void frmMain::cSysTray1_MouseDown(int button) {
@@ -180,9 +209,7 @@ void frmMain::cSysTray1_MouseDown(int button) {
 void frmMain::cSysTray1_MouseDblClick(int button) {
     QWidget* current = shell_.frmCurrent();
     if (button == kLeftButton && current != nullptr) {
-        current->show();
-        current->raise();
-        current->activateWindow();
+        bringUp(*current);
     }
 }
 

@@ -37,6 +37,7 @@ public:
     void lblServer_MouseDown(int index, int button);
     void lblServer_MouseMove(int index);
     void tmrHide_Timer();
+    void tmrTrayWait_Timer();
     void Image4_Click(); // Hide
     void cSysTray1_MouseDown(int button);
     void cSysTray1_MouseDblClick(int button);
@@ -60,6 +61,8 @@ private:
     EntryGrid grid_;
     MainWindowControls ui_;
     QTimer tmrHide_;
+    // Runs from start-up while the desktop has no tray, until the window shows instead.
+    QTimer tmrTrayWait_;
     qint16 intServClicked_ = 0;
     std::array<QIcon, 2> imgIcon_;
     // The picture the tray shows from load: it looks like imgIcon[0] but is another picture,

@@ -74,7 +74,8 @@ public:
     Claim result = Claim::Acquired;
 };
 
-// Holds the properties as written; tests raise the mouse events themselves.
+// Holds the properties as written; tests raise the mouse events themselves and say whether
+// the desktop has a tray (it has one unless told).
 class FakeTrayIcon final : public TrayIcon {
 public:
     bool intray() const override { return intray_; }
@@ -85,8 +86,11 @@ public:
     void setTrayicon(const QIcon* picture) override { picture_ = picture; }
     void setMenu(QMenu* menu) override { menu_ = menu; }
     QMenu* menu() const { return menu_; }
+    bool available() const override { return available_; }
+    void setAvailable(bool available) { available_ = available; }
 
 private:
+    bool available_ = true;
     bool intray_ = false;
     QString tip_;
     const QIcon* picture_ = nullptr;

@@ -44,10 +44,12 @@ QString IsolatedMonitor::standardError() {
     const QStringList lines =
         QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
-        // What the platform says of itself: Qt's tray icon where there is no tray, and the
+        // What the platform says of itself: Qt's tray icon where there is no tray, a window
+        // shown where there is no screen (the main window, for want of a tray), and the
         // sound library where the machine has no sound card (the alarm's beeps).
         const bool platform =
             line.contains(QStringLiteral("QPlatformNativeInterface::systemTrayWindowChanged")) ||
+            line == QStringLiteral("This plugin does not support raise()") ||
             line.startsWith(QStringLiteral("ALSA lib "));
         if (!platform) {
             errors_ += line + u'\n';

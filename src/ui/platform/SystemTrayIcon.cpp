@@ -35,6 +35,11 @@ void SystemTrayIcon::setMenu(QMenu* menu) {
     icon_.setContextMenu(menu);
 }
 
+// On X11: a StatusNotifier host on the session bus, or an XEmbed tray's selection owner.
+bool SystemTrayIcon::available() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void SystemTrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:

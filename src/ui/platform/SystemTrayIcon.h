@@ -16,6 +16,9 @@ namespace tarvik {
 // The right-button menu opens on both kinds of Linux tray: a StatusNotifier host draws the
 // menu given to setMenu itself, and one that asks for a menu instead raises MouseDown(2); an
 // XEmbed tray has Qt open that menu at the press, so the press raises no second menu.
+//
+// A visible icon docks by itself in an XEmbed tray that starts after it. Qt chooses a
+// StatusNotifier host only when the icon is made, so a host that appears later stays unused.
 class SystemTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
@@ -28,6 +31,7 @@ public:
     const QIcon* trayicon() const override { return picture_; }
     void setTrayicon(const QIcon* picture) override;
     void setMenu(QMenu* menu) override;
+    bool available() const override;
 
     // What the tray reports, turned into the icon's mouse events.
     void onActivated(QSystemTrayIcon::ActivationReason reason);

@@ -25,6 +25,9 @@ public:
     // The menu for trays that open the icon's menu themselves at a right-button press; a
     // tray that does not raises MouseDown(2) instead.
     virtual void setMenu(QMenu* menu) = 0;
+    // Whether the desktop has a notification area now. The icon needs none to hold its
+    // properties; without one nobody sees it.
+    virtual bool available() const = 0;
 
 Q_SIGNALS:
     // button: 1 left, 2 right, as the tray handlers expect.
