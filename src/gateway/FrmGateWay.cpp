@@ -113,7 +113,7 @@ void FrmGateWay::lblGateWay_MouseDown(int index, int button) {
 
 // Hidden, the window goes on monitoring: the monitor's timers and socket stay as they are.
 void FrmGateWay::Image4_Click() {
-    hide();
+    putAway();
 }
 
 // TOP and LEFT hold the main window's last place in twips. Without a usable pair, or when

@@ -14,6 +14,7 @@
 #include "ui/WindowStyle.h"
 #include "ui/frmPopups.h"
 #include "ui/platform/PopupMenus.h"
+#include "ui/platform/TrayIcon.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -44,6 +45,14 @@ QLabel* MonitorWindow::placeBanner(const QString& text, double left, double top,
     QLabel* label = PlaceBanner(*this, text, left, top, width);
     banner_.emplace(*label, left);
     return label;
+}
+
+void MonitorWindow::putAway() {
+    if (!shell_.tray().available()) {
+        lower();
+        return;
+    }
+    hide();
 }
 
 void MonitorWindow::unloadWindow() {

@@ -59,6 +59,8 @@ protected:
     void setStatusPanel(StatusPanel::Rows rows, qint16& selected);
     // The title banner at its design place, from where tmrScroll moves it.
     QLabel* placeBanner(const QString& text, double left, double top, double width);
+    // Hide: the window hides, or, where no tray could bring it back, goes behind the others.
+    void putAway();
     // The window unloads: it hides and its banner and panel stop.
     void unloadWindow();
     // A click on the entry label of a slot.

@@ -183,12 +183,7 @@ void frmMain::Image4_Click() {
 
 void frmMain::tmrHide_Timer() {
     DisableTimer(tmrHide_);
-    // Without a tray nothing would bring a hidden window back: it goes behind the others.
-    if (!shell_.tray().available()) {
-        lower();
-        return;
-    }
-    hide();
+    putAway();
 }
 
 // Without a tray the program could not be reached at all, so the window shows; a tray that

@@ -178,6 +178,11 @@ private Q_SLOTS:
         main().Image4_Click();
         main().tmrHide_Timer();
         QCOMPARE(main().isVisible(), !tray);
+
+        FrmGateWay& gateway = (*program)->gateWayWindow();
+        gateway.show();
+        gateway.Image4_Click();
+        QCOMPARE(gateway.isVisible(), !tray);
     }
 
 private:
