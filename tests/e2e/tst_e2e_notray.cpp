@@ -4,6 +4,7 @@
 #include "core/EntryKeys.h"
 #include "core/platform/IniSettingsStore.h"
 #include "support/IsolatedMonitor.h"
+#include "support/XDesktop.h"
 
 #include <QProcess>
 #include <QRect>
@@ -11,79 +12,12 @@
 #include <functional>
 #include <optional>
 
-using tarvik::test::IsolatedMonitor;
 using namespace tarvik;
+using namespace tarvik::test;
 
 namespace {
 
 constexpr int kPatienceMs = 30000;
-
-struct Window {
-    QString id;
-    QRect frame;
-    QString name;
-};
-
-QString xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The monitor's windows that are on the screen now.
-QList<Window> visibleWindows() {
-    QList<Window> windows;
-    const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--class"), QStringLiteral("tarvik")})
-                                .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
-        QHash<QString, int> values;
-        const QStringList lines =
-            xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
-                .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& line : lines) {
-            const QStringList pair = line.split(u'=');
-            if (pair.size() == 2) {
-                values.insert(pair[0], pair[1].toInt());
-            }
-        }
-        const QString name = xdotool({QStringLiteral("getwindowname"), id}).trimmed();
-        windows.append(
-            {id,
-             QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                   values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))),
-             name});
-    }
-    return windows;
-}
-
-std::optional<Window> findWindow(const std::function<bool(const Window&)>& wanted) {
-    for (const Window& window : visibleWindows()) {
-        if (wanted(window)) {
-            return window;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<Window> mainWindow() {
-    return findWindow([](const Window& w) { return w.frame.width() > 300; });
-}
-
-std::optional<Window> named(const QString& name) {
-    return findWindow([&name](const Window& w) { return w.name == name; });
-}
-
-void clickAt(const QPoint& point, int button) {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
-             QString::number(point.y()), QStringLiteral("click"), QString::number(button)});
-}
-
-void keys(const QStringList& names) {
-    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
-            names);
-}
 
 } // namespace
 
@@ -108,21 +42,21 @@ private Q_SLOTS:
     void cleanup() { monitor.reset(); }
 
     void theMainWindowShowsAndItsSurfaceOpensTheTrayMenu() {
-        QTRY_VERIFY2_WITH_TIMEOUT(mainWindow().has_value(), qPrintable(monitorState()),
+        QTRY_VERIFY2_WITH_TIMEOUT(MonitorWindowOnScreen().has_value(), qPrintable(monitorState()),
                                   kPatienceMs);
-        const QRect main = mainWindow()->frame;
+        const QRect main = MonitorWindowOnScreen()->frame;
 
-        clickAt(at(main, 60, 60), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow([&main](const Window& w) {
+        ClickAt(AtTwips(main, 60, 60), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(FindWindow([&main](const ScreenWindow& w) {
                                      return w.frame != main && w.frame.width() > 0;
                                  }).has_value(),
                                  kPatienceMs);
-        keys({QStringLiteral("Down"), QStringLiteral("Return")}); // Quit Application
-        QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("Exit Confirm")).has_value(), kPatienceMs);
-        const std::optional<Window> confirm = named(QStringLiteral("Exit Confirm"));
-        QVERIFY(confirm.has_value());
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), confirm->id});
-        keys({QStringLiteral("Return")});
+        PressKeys({QStringLiteral("Down"), QStringLiteral("Return")}); // Quit Application
+        QTRY_VERIFY_WITH_TIMEOUT(WindowNamed(QStringLiteral("Exit Confirm")).has_value(),
+                                 kPatienceMs);
+        const std::optional<ScreenWindow> box = WindowNamed(QStringLiteral("Exit Confirm"));
+        QVERIFY(box.has_value());
+        Confirm(*box);
 
         QTRY_COMPARE_WITH_TIMEOUT(monitor->process.state(), QProcess::NotRunning, kPatienceMs);
         QCOMPARE(monitor->process.exitStatus(), QProcess::NormalExit);
@@ -138,11 +72,6 @@ private:
                                                                   : QStringLiteral("running"))
             .arg(monitor->process.exitCode())
             .arg(monitor->standardError());
-    }
-
-    // A point of the 9270 by 6210 twips main window, given in twips.
-    static QPoint at(const QRect& main, int x, int y) {
-        return {main.left() + x * main.width() / 9270, main.top() + y * main.height() / 6210};
     }
 
     std::unique_ptr<IsolatedMonitor> monitor;
