@@ -6,6 +6,7 @@
 #include "core/platform/IniSettingsStore.h"
 #include "support/IsolatedMonitor.h"
 #include "support/LocalHttpServer.h"
+#include "support/OwnNamespaces.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,7 +24,6 @@ using namespace tarvik::test;
 
 namespace {
 
-const char* const kInsideVariable = "TARVIK_TEST_IN_NAMESPACE";
 // A loopback address of this run's own, so that two runs on one machine do not meet on it.
 const QHostAddress kSilentServer(quint32((127u << 24) | (83u << 16) | (::getpid() & 0xfffe) | 1u));
 
@@ -89,21 +89,16 @@ private:
 // The test runs itself again inside a mount namespace of its own, where it may mount over
 // the resolver configuration without touching the machine's.
 int main(int argc, char* argv[]) {
-    if (!qEnvironmentVariableIsSet(kInsideVariable)) {
+    if (!InsideOwnNamespaces()) {
         const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
         if (::geteuid() != 0 || unshare.isEmpty()) {
             std::printf("SKIP   : needs root and unshare for a mount namespace of its own\n");
             return 0;
         }
-        ::setenv(kInsideVariable, "1", 1);
-        std::vector<char*> arguments{const_cast<char*>("unshare"), const_cast<char*>("-m"),
-                                     const_cast<char*>("--propagation"),
-                                     const_cast<char*>("private")};
-        arguments.insert(arguments.end(), argv, argv + argc);
-        arguments.push_back(nullptr);
-        ::execv(QFile::encodeName(unshare).constData(), arguments.data());
-        std::perror("unshare");
-        return 1;
+        return RunAgainInside(
+            unshare,
+            {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private")},
+            argc, argv);
     }
     QCoreApplication app(argc, argv);
     EndToEndDnsTest test;

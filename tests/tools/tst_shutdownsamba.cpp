@@ -4,6 +4,7 @@
 // server starts ends with the test. Its shutdown scripts write down each request, and its
 // request log shows what arrived: the time-out, the message, the reboot and force flags.
 #include "ToolRun.h"
+#include "support/OwnNamespaces.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,6 @@ using namespace tarvik::test;
 
 namespace {
 
-const char* const kInsideVariable = "TARVIK_TEST_IN_NAMESPACE";
 const int kSkipped = 77;
 const QString kMessage = QStringLiteral("This server shutdown was bought to you curtosy of Tarvik");
 const QString kPassword = QStringLiteral("Loopback-only-1");
@@ -234,7 +234,7 @@ private:
 // namespaces: a loopback of its own for port 445, its own view of Samba's folders, and the
 // end of every process it started when it ends, even if it is killed.
 int main(int argc, char* argv[]) {
-    if (!qEnvironmentVariableIsSet(kInsideVariable)) {
+    if (!InsideOwnNamespaces()) {
         const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
         if (::geteuid() != 0 || unshare.isEmpty()) {
             std::printf("SKIP   : needs root and unshare for namespaces of its own\n");
@@ -254,20 +254,7 @@ int main(int argc, char* argv[]) {
             std::printf("SKIP   : cannot make namespaces here\n");
             return kSkipped;
         }
-        ::setenv(kInsideVariable, "1", 1);
-        QList<QByteArray> words{"unshare"};
-        for (const QString& option : namespaces) {
-            words << option.toLatin1();
-        }
-        std::vector<char*> arguments;
-        for (QByteArray& word : words) {
-            arguments.push_back(word.data());
-        }
-        arguments.insert(arguments.end(), argv, argv + argc);
-        arguments.push_back(nullptr);
-        ::execv(QFile::encodeName(unshare).constData(), arguments.data());
-        std::perror("unshare");
-        return 1;
+        return RunAgainInside(unshare, namespaces, argc, argv);
     }
     QCoreApplication app(argc, argv);
     SambaShutdownTest test;
