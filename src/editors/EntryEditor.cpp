@@ -3,6 +3,7 @@
 #include "core/EntryKeys.h"
 #include "core/MonSettings.h"
 #include "core/Notices.h"
+#include "ui/ControlEvents.h"
 #include "ui/EntryLabels.h"
 #include "ui/WindowStyle.h"
 
@@ -25,7 +26,6 @@ void EntryEditor::setFields(QLabel* title, std::array<Field, 3> fields, int name
 }
 
 void EntryEditor::Load() {
-    frameButtonsOnHover();
     if (!services().state.blnEditMode) {
         return;
     }
@@ -37,14 +37,15 @@ void EntryEditor::Load() {
     }
 }
 
-// OK and cancel, by their names in each editor. The server editor clears their frames before
-// it follows the mouse, the gateway editor after; nothing shows the difference.
-void EntryEditor::frameButtonsOnHover() {
-    const bool server = kind_ == EntryKind::Server;
-    const QLatin1String ok(server ? "command1" : "Image1");
-    for (const QString& name : {QString(ok), QStringLiteral("Image2")}) {
-        drag_.frameOnHover(*findChild<QFrame*>(name, Qt::FindDirectChildrenOnly),
-                           server ? ClearStep::BeforeMove : ClearStep::AfterMove);
+// The server editor clears the frames before it follows the mouse, the gateway editor after;
+// nothing shows the difference.
+void EntryEditor::setButtons(QLabel* ok, QLabel* cancel) {
+    OnClick(*ok, [this] { okClicked(); });
+    OnClick(*cancel, [this] { cancelClicked(); });
+    const ClearStep step =
+        kind_ == EntryKind::Server ? ClearStep::BeforeMove : ClearStep::AfterMove;
+    for (QLabel* button : {ok, cancel}) {
+        drag_.frameOnHover(*button, step);
     }
 }
 

@@ -42,6 +42,8 @@ protected:
     // The title label and the three fields, in the order an edit writes them; nameField is
     // the index of the field whose text names the entry.
     void setFields(QLabel* title, std::array<Field, 3> fields, int nameField);
+    // The OK and cancel pictures: their clicks, and a frame under the mouse.
+    void setButtons(QLabel* ok, QLabel* cancel);
     virtual void add() = 0;
     virtual int selectedSlot() const = 0;
 
@@ -56,7 +58,6 @@ protected:
 
 private:
     void edit();
-    void frameButtonsOnHover();
 
     EntryKind kind_;
     WindowDrag drag_;

@@ -6,7 +6,6 @@
 #include "core/NumberText.h"
 #include "editors/AddressTest.h"
 #include "ui/ButtonPictures.h"
-#include "ui/ControlEvents.h"
 #include "ui/EntryLabels.h"
 #include "ui/Twips.h"
 #include "ui/WindowStyle.h"
@@ -57,8 +56,7 @@ frmNewServer::frmNewServer(Shell& shell)
 
     QLabel* cancel = PlacePictureButton(*this, QStringLiteral("Image2"), 960, 2160, CancelPicture);
     QLabel* ok = PlacePictureButton(*this, QStringLiteral("command1"), 2160, 2160, OkPicture);
-    OnClick(*cancel, [this] { cancelClicked(); });
-    OnClick(*ok, [this] { okClicked(); });
+    setButtons(ok, cancel);
 }
 
 int frmNewServer::selectedSlot() const {

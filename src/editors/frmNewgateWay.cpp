@@ -6,7 +6,6 @@
 #include "editors/GatewayEntryChecks.h"
 #include "gateway/FrmGateWay.h"
 #include "ui/ButtonPictures.h"
-#include "ui/ControlEvents.h"
 #include "ui/EntryLabels.h"
 #include "ui/Twips.h"
 #include "ui/WindowStyle.h"
@@ -60,8 +59,7 @@ frmNewgateWay::frmNewgateWay(Shell& shell)
 
     QLabel* cancel = PlacePictureButton(*this, QStringLiteral("Image2"), 1320, 2400, CancelPicture);
     QLabel* ok = PlacePictureButton(*this, QStringLiteral("Image1"), 2400, 2400, OkPicture);
-    OnClick(*cancel, [this] { cancelClicked(); });
-    OnClick(*ok, [this] { okClicked(); });
+    setButtons(ok, cancel);
 }
 
 int frmNewgateWay::selectedSlot() const {
