@@ -32,6 +32,7 @@ class EndToEndDesktopTest final : public QObject {
 
 private Q_SLOTS:
     void init() {
+        QTRY_VERIFY_WITH_TIMEOUT(DisplayAnswers(), kPatienceMs);
         tray.start(QStringLiteral("trayer"),
                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                     QStringLiteral("right"), QStringLiteral("--widthtype"),

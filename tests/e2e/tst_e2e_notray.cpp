@@ -36,6 +36,7 @@ private Q_SLOTS:
         // serve as the tray.
         qputenv("DBUS_SESSION_BUS_ADDRESS",
                 QStringLiteral("unix:path=%1/no-bus").arg(monitor->runtimeFolder()).toUtf8());
+        QTRY_VERIFY_WITH_TIMEOUT(DisplayAnswers(), kPatienceMs);
         QVERIFY(monitor->start(QStringLiteral("xcb")));
     }
 

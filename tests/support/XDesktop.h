@@ -27,6 +27,14 @@ inline QString Xdotool(const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Whether the virtual display answers yet: a program started before it does cannot connect.
+inline bool DisplayAnswers() {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
 // The monitor's windows that are on the screen now.
 inline QList<ScreenWindow> VisibleWindows() {
     QList<ScreenWindow> windows;
