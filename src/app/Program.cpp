@@ -1,10 +1,14 @@
 #include "app/Program.h"
 
+#include "commands/AlarmReset.h"
+#include "commands/EntryLabels.h"
+#include "commands/ManualPing.h"
+#include "commands/frmPopups.h"
 #include "editors/frmNewServer.h"
 #include "editors/frmNewgateWay.h"
 #include "gateway/FrmGateWay.h"
 #include "ui/FrmExit.h"
-#include "ui/frmPopups.h"
+#include "ui/TrayPictures.h"
 #include "web/frmMain.h"
 
 namespace tarvik {
@@ -14,7 +18,9 @@ Program::Program(Platform platform)
       services_{*platform_.clock,    *platform_.store, eventLog_,
                 *platform_.beeper,   *platform_.http,  *platform_.dialogs,
                 *platform_.launcher, *platform_.echo,  *platform_.sockets,
-                *platform_.notifier, state_,           platform_.programFolder} {}
+                *platform_.notifier, state_,           platform_.programFolder},
+      trayPictures_{RestingTrayPicture(), AlertTrayPicture()},
+      trayStartPicture_(RestingTrayPicture()), trayFlasher_(*platform_.tray, trayPictures_) {}
 
 // The windows go first, editors before the windows they reach: they use the platform and
 // each other while they close. The gateway window flashes the main window's tray pictures.
@@ -85,6 +91,30 @@ void Program::unloadEditor(EntryEditor& editor) {
     if (held.get() == &editor) {
         held.release()->deleteLater();
     }
+}
+
+QMenu& Program::trayMenu() {
+    return popups().trayMenu();
+}
+
+QMenu& Program::entryMenu(EntryKind kind, bool rebootPending) {
+    return popups().entryMenu(kind, rebootPending);
+}
+
+void Program::layEntryLabels() {
+    LoadEntryLabels(*this);
+}
+
+void Program::showEditor(EntryKind kind) {
+    ShowEditor(*this, kind);
+}
+
+void Program::resetAlarms() {
+    ResetAlarms(*this);
+}
+
+void Program::manualPing(const PingPanel& panel, PingSource source, const QString& address) {
+    ManualPing(services_, panel, source, address);
 }
 
 frmNewServer& Program::serverEditor() {

@@ -14,6 +14,7 @@
 #include "core/platform/SingleInstance.h"
 #include "core/platform/SocketLibrary.h"
 #include "ui/Shell.h"
+#include "ui/TrayFlasher.h"
 #include "ui/platform/PopupMenus.h"
 #include "ui/platform/TrayIcon.h"
 
@@ -79,6 +80,16 @@ public:
     void setFrmCurrent(QWidget* window) override { frmCurrent_ = window; }
     void endProcess() override { platform_.endProcess(); }
 
+    const std::array<QIcon, 2>& trayPictures() const override { return trayPictures_; }
+    const QIcon& trayStartPicture() const override { return trayStartPicture_; }
+    TrayFlasher& trayFlasher() override { return trayFlasher_; }
+    QMenu& trayMenu() override;
+    QMenu& entryMenu(EntryKind kind, bool rebootPending) override;
+    void layEntryLabels() override;
+    void showEditor(EntryKind kind) override;
+    void resetAlarms() override;
+    void manualPing(const PingPanel& panel, PingSource source, const QString& address) override;
+
     Clock& clock() { return *platform_.clock; }
     SettingsStore& store() { return *platform_.store; }
     Dialogs& dialogs() { return *platform_.dialogs; }
@@ -94,6 +105,12 @@ private:
     SharedState state_;
     Services services_;
     QWidget* frmCurrent_ = nullptr;
+    std::array<QIcon, 2> trayPictures_;
+    // The picture the tray shows from start-up: it looks like the resting picture but is
+    // another one, so the first flash puts the resting picture up and the flashing
+    // alternates from there.
+    QIcon trayStartPicture_;
+    TrayFlasher trayFlasher_;
     std::unique_ptr<frmPopups> popups_;
     std::unique_ptr<FrmExit> exit_;
     std::unique_ptr<frmMain> main_;

@@ -47,4 +47,30 @@ inline const std::array<QString, 6> All = {GateDownSince, GateWayIP,   LGateSend
                                            LGateFail,     GateWayName, GateWayPort};
 } // namespace GatewayField
 
+enum class EntryKind { Server, Gateway };
+
+// The keys of an entry kind by the role they play, so that what both kinds do alike is done
+// once.
+struct EntryFields {
+    const QString& countKey;
+    const QString& name;
+    const QString& address;
+    // When the entry was last checked (web) or probed (gateway).
+    const QString& lastCheck;
+    const QString& lastFail;
+    const QString& downSince;
+    // Every field, in the order a removal moves them.
+    const std::array<QString, 6>& all;
+};
+
+inline EntryFields FieldsOf(EntryKind kind) {
+    if (kind == EntryKind::Server) {
+        return {MonKey::NoOfServers, ServerField::MName,     ServerField::IP, ServerField::Lcheck,
+                ServerField::LFail,  ServerField::DownSince, ServerField::All};
+    }
+    return {MonKey::NoOfGateWays,    GatewayField::GateWayName, GatewayField::GateWayIP,
+            GatewayField::LGateSend, GatewayField::LGateFail,   GatewayField::GateDownSince,
+            GatewayField::All};
+}
+
 } // namespace tarvik

@@ -16,6 +16,8 @@ inline constexpr int kRebootFlags = kMaxEntries + 1;
 struct SharedState {
     qint16 intServerCount = 0;
     qint16 intGateCount = 0;
+    // The web server and the gateway slot last clicked or right-clicked.
+    qint16 intServClicked = 0;
     qint16 intGateClicked = 0;
     std::array<bool, kRebootFlags> blnRebootPending{};
     bool blnEditMode = false;

@@ -1,10 +1,9 @@
 #include "editors/EntryEditor.h"
 
 #include "core/EntryKeys.h"
-#include "core/MonSettings.h"
 #include "core/Notices.h"
+#include "monitor/EntryList.h"
 #include "ui/ControlEvents.h"
-#include "ui/EntryLabels.h"
 #include "ui/WindowStyle.h"
 
 #include <QCloseEvent>
@@ -32,7 +31,7 @@ void EntryEditor::Load() {
     const int slot = selectedSlot();
     title_->setText(QStringLiteral("Edit Server"));
     for (const Field& field : fields_) {
-        field.box->setText(GetMonSetting(services().store, SlotKey(field.key, slot)));
+        field.box->setText(EntryList(services().store, kind_).value(slot, field.key));
         field.box->setCursorPosition(0); // show the start of a long entry
     }
 }
@@ -65,14 +64,15 @@ void EntryEditor::cancelClicked() {
 // the grid holds.
 void EntryEditor::edit() {
     if (allFieldsFilled()) {
-        const int slot = selectedSlot();
+        EntryList::Values values;
         for (const Field& field : fields_) {
-            SaveMonSetting(services().store, SlotKey(field.key, slot), field.box->text());
+            values.append({field.key, field.box->text()});
         }
+        EntryList(services().store, kind_).update(selectedSlot(), values);
         Speak(services(),
               QStringLiteral("Server ") + text(nameField_) + QStringLiteral(" Updated"));
     }
-    LoadEntryLabels(shell_);
+    shell_.layEntryLabels();
     close();
 }
 

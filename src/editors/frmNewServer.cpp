@@ -1,12 +1,12 @@
 #include "editors/frmNewServer.h"
 
+#include "core/AppTitle.h"
 #include "core/EntryKeys.h"
-#include "core/MonSettings.h"
 #include "core/Notices.h"
 #include "core/NumberText.h"
 #include "editors/AddressTest.h"
+#include "monitor/EntryList.h"
 #include "ui/ButtonPictures.h"
-#include "ui/EntryLabels.h"
 #include "ui/Twips.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
@@ -60,7 +60,7 @@ frmNewServer::frmNewServer(Shell& shell)
 }
 
 int frmNewServer::selectedSlot() const {
-    return shell_.mainWindow().intServClicked();
+    return services().state.intServClicked;
 }
 
 // A count in memory that already reaches the last slot is refused too, so no entry is
@@ -78,22 +78,23 @@ void frmNewServer::add() {
         return;
     }
     if (allFieldsFilled()) {
-        SettingsStore& store = services().store;
         const int slot = state.intServerCount;
-        SaveMonSetting(store, SlotKey(ServerField::URL, slot), text(UrlField));
-        SaveMonSetting(store, SlotKey(ServerField::IP, slot), text(IpField));
-        SaveMonSetting(store, SlotKey(ServerField::MName, slot), text(NameField));
         ++state.intServerCount;
-        SaveMonSetting(store, MonKey::NoOfServers, QString::number(state.intServerCount));
+        EntryList(services().store, EntryKind::Server)
+            .add(slot,
+                 {{ServerField::URL, text(UrlField)},
+                  {ServerField::IP, text(IpField)},
+                  {ServerField::MName, text(NameField)}},
+                 state.intServerCount);
         Speak(services(), QStringLiteral("Server ") + text(NameField) +
                               QStringLiteral(" Added to server list"));
     }
-    LoadEntryLabels(shell_);
+    shell_.layEntryLabels();
     close();
 }
 
 void frmNewServer::tell(const QString& message) {
-    services().dialogs.message(message, DialogButtons::Ok, DialogIcon::None, Shell::title());
+    services().dialogs.message(message, DialogButtons::Ok, DialogIcon::None, ApplicationTitle());
 }
 
 } // namespace tarvik

@@ -1,12 +1,11 @@
 #include "editors/frmNewgateWay.h"
 
 #include "core/EntryKeys.h"
-#include "core/MonSettings.h"
 #include "core/NumberText.h"
 #include "editors/GatewayEntryChecks.h"
 #include "gateway/FrmGateWay.h"
+#include "monitor/EntryList.h"
 #include "ui/ButtonPictures.h"
-#include "ui/EntryLabels.h"
 #include "ui/Twips.h"
 #include "ui/WindowStyle.h"
 
@@ -77,17 +76,18 @@ void frmNewgateWay::add() {
         return;
     }
     if (GatewayAddAcceptable(text(NameField), text(AddressField), text(PortField))) {
-        SettingsStore& store = services().store;
         const int slot = state.intGateCount;
-        SaveMonSetting(store, SlotKey(GatewayField::GateWayName, slot), text(NameField));
-        SaveMonSetting(store, SlotKey(GatewayField::GateWayPort, slot), text(PortField));
-        SaveMonSetting(store, SlotKey(GatewayField::GateWayIP, slot), text(AddressField));
         ++state.intGateCount;
-        SaveMonSetting(store, MonKey::NoOfGateWays, QString::number(state.intGateCount));
+        EntryList(services().store, EntryKind::Gateway)
+            .add(slot,
+                 {{GatewayField::GateWayName, text(NameField)},
+                  {GatewayField::GateWayPort, text(PortField)},
+                  {GatewayField::GateWayIP, text(AddressField)}},
+                 state.intGateCount);
         gateway.monitor().restartGracePeriod();
     }
     close();
-    LoadEntryLabels(shell_);
+    shell_.layEntryLabels();
 }
 
 } // namespace tarvik

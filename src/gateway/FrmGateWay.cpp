@@ -4,8 +4,8 @@
 #include "core/MonSettings.h"
 #include "core/NumberText.h"
 #include "ui/ControlEvents.h"
-#include "ui/EntryLabels.h"
 #include "ui/Shell.h"
+#include "ui/TrayFlasher.h"
 #include "ui/Twips.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
@@ -79,7 +79,7 @@ void FrmGateWay::connectControls() {
             [this](int slot) { grid_.paint(slot, kLabelBlack); });
     // Both alarms flash the one tray icon with the main window's pictures.
     connect(&monitor_.alarm(), &Alarm::flashTick, this,
-            [this] { shell_.mainWindow().trayFlasher().flash(TrayFlasher::GatewayAlarm); });
+            [this] { shell_.trayFlasher().flash(TrayFlasher::GatewayAlarm); });
     for (int index = 0; index < EntryGrid::size(); ++index) {
         OnClick(grid_.label(index), [this, index] { lblGateWay_Click(index); });
         OnMouseDown(grid_.label(index),
@@ -95,7 +95,7 @@ void FrmGateWay::Load() {
     placeFromSettings();
     shell_.services().state.intGateCount = static_cast<qint16>(
         ReadCount(GetMonSetting(shell_.services().store, MonKey::NoOfGateWays)));
-    LoadEntryLabels(shell_);
+    shell_.layEntryLabels();
 }
 
 void FrmGateWay::Unload() {

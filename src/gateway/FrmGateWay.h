@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gateway/GatewayLayout.h"
-#include "gateway/GatewayMonitor.h"
+#include "monitor/GatewayMonitor.h"
 #include "ui/EntryGrid.h"
 #include "ui/MonitorWindow.h"
 

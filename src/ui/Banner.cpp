@@ -3,6 +3,7 @@
 #include "ui/Twips.h"
 
 #include <QLabel>
+#include <cmath>
 
 namespace tarvik {
 namespace {
@@ -12,17 +13,18 @@ constexpr double kWrapTwips = 9000;
 
 } // namespace
 
+// The first tick whose left edge would lie past the wrap edge is the one that puts the
+// banner back: 1009 ticks from -6120, 985 from -5760.
 Banner::Banner(QLabel& label, double designLeft)
-    : label_(label), designLeft_(designLeft), left_(designLeft) {}
+    : label_(label), designLeft_(designLeft),
+      roundTicks_(static_cast<int>(std::floor((kWrapTwips - designLeft) / kStepTwips)) + 1) {}
 
-// Forty ticks a second run in all, also while the windows are hidden: a tick only moves the
-// label, which lays nothing else out, and a hidden window paints nothing.
-void Banner::step() {
-    left_ += kStepTwips;
-    if (left_ > kWrapTwips) {
-        left_ = designLeft_;
+void Banner::advance(qint64 ticks) {
+    if (ticks <= 0) {
+        return;
     }
-    label_.move(TwipsToPixels(left_), label_.y());
+    tick_ = static_cast<int>((tick_ + ticks % roundTicks_) % roundTicks_);
+    label_.move(TwipsToPixels(designLeft_ + kStepTwips * tick_), label_.y());
 }
 
 } // namespace tarvik

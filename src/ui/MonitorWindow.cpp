@@ -1,18 +1,12 @@
 #include "ui/MonitorWindow.h"
 
-#include "core/EntryKeys.h"
 #include "core/EventLoop.h"
-#include "core/MonSettings.h"
 #include "core/Timers.h"
-#include "editors/EntryEditor.h"
-#include "net/ManualPing.h"
-#include "ui/AlarmReset.h"
+#include "monitor/EntryList.h"
 #include "ui/ControlEvents.h"
 #include "ui/EntryGrid.h"
-#include "ui/EntryLabels.h"
 #include "ui/MonitorLayout.h"
 #include "ui/WindowStyle.h"
-#include "ui/frmPopups.h"
 #include "ui/platform/PopupMenus.h"
 #include "ui/platform/TrayIcon.h"
 
@@ -33,11 +27,11 @@ MonitorWindow::MonitorWindow(Shell& shell, EntryKind kind, const QString& name, 
     connect(&tmrUpdater_, &QTimer::timeout, this, &MonitorWindow::tmrUpdater_Timer);
     connect(&tmrScroll_, &QTimer::timeout, this, &MonitorWindow::tmrScroll_Timer);
     connect(&drag_, &WindowDrag::contextClick, this, &MonitorWindow::surface_RightClick);
-    EnableTimer(tmrScroll_);
+    scrolledUntilMs_ = shell_.services().clock.steadyMs();
 }
 
 void MonitorWindow::setStatusPanel(StatusPanel::Rows rows, qint16& selected) {
-    statusPanel_.emplace(shell_.services(), std::move(rows), selected);
+    statusPanel_.emplace(shell_.services(), kind_, std::move(rows), selected);
     selected_ = &selected;
 }
 
@@ -56,6 +50,7 @@ void MonitorWindow::putAway() {
 }
 
 void MonitorWindow::unloadWindow() {
+    unloaded_ = true;
     DisableTimer(tmrScroll_);
     DisableTimer(tmrUpdater_);
     hide();
@@ -71,13 +66,13 @@ void MonitorWindow::entryLabel_MouseDown(int slot, int button) {
     }
     statusPanel_->select(slot);
     const bool rebootPending = shell_.services().state.blnRebootPending[slot];
-    shell_.popupMenus().popup(shell_.popups().entryMenu(kind_, rebootPending), QCursor::pos());
+    shell_.popupMenus().popup(shell_.entryMenu(kind_, rebootPending), QCursor::pos());
     grid().hideAll();
-    LoadEntryLabels(shell_);
+    shell_.layEntryLabels();
 }
 
 void MonitorWindow::surface_RightClick(const QPoint& globalPosition) {
-    shell_.popupMenus().popup(shell_.popups().trayMenu(), globalPosition);
+    shell_.popupMenus().popup(shell_.trayMenu(), globalPosition);
 }
 
 void MonitorWindow::connectButtons(const ButtonBar& buttons) {
@@ -97,29 +92,45 @@ void MonitorWindow::tmrUpdater_Timer() {
 void MonitorWindow::tmrScroll_Timer() {
     YieldToEventLoop();
     banner_->step();
+    scrolledUntilMs_ = shell_.services().clock.steadyMs();
+}
+
+// The ticks a hidden window did not make, counted in whole ticks from the last one made;
+// the part of a tick left over counts towards the next.
+void MonitorWindow::catchUpBanner() {
+    const qint64 missed = (shell_.services().clock.steadyMs() - scrolledUntilMs_) / kScrollMs;
+    if (missed > 0) {
+        banner_->advance(missed);
+        scrolledUntilMs_ += missed * kScrollMs;
+    }
 }
 
 void MonitorWindow::Image1_Click() {
     shell_.services().state.blnEditMode = false;
-    ShowEditor(shell_, kind_);
+    shell_.showEditor(kind_);
 }
 
 void MonitorWindow::Image2_Click() {
-    ResetAlarms(shell_);
+    shell_.resetAlarms();
 }
 
 void MonitorWindow::Image3_Click() {
-    ManualPing(shell_.services(), pingPanel_, PingSource::Typed, txtPingThis_->text());
+    shell_.manualPing(pingPanel_, PingSource::Typed, txtPingThis_->text());
 }
 
 void MonitorWindow::pingSelectedEntry() {
-    const QString& field = kind_ == EntryKind::Server ? ServerField::IP : GatewayField::GateWayIP;
-    ManualPing(shell_.services(), pingPanel_, PingSource::Stored,
-               GetMonSetting(shell_.services().store, SlotKey(field, *selected_)));
+    shell_.manualPing(pingPanel_, PingSource::Stored,
+                      EntryList(shell_.services().store, kind_).address(*selected_));
 }
 
+// The banner and the panel only matter to someone looking: they rest while the window is
+// hidden and are brought to where their timers would have taken them when it shows.
 void MonitorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!unloaded_) {
+        catchUpBanner();
+        EnableTimer(tmrScroll_);
+    }
     // Queued: the refresh yields to the event loop, which a show event must not do.
     QMetaObject::invokeMethod(this, &MonitorWindow::tmrUpdater_Timer, Qt::QueuedConnection);
     EnableTimer(tmrUpdater_);
@@ -127,6 +138,7 @@ void MonitorWindow::showEvent(QShowEvent* event) {
 
 void MonitorWindow::hideEvent(QHideEvent* event) {
     DisableTimer(tmrUpdater_);
+    DisableTimer(tmrScroll_);
     QWidget::hideEvent(event);
 }
 

@@ -19,10 +19,9 @@ class EntryGrid;
 
 // What the two monitor windows share: a borderless window in the monitors' blue, sized in
 // twips and dragged by its bare surface, with a status panel refreshed once a second, a
-// scrolling banner, and the Add New Server and Reset Alarms buttons. The panel only matters
-// to a person looking, so its timer runs while the window shows and rests while it is
-// hidden; showing the window brings the panel up to date at once. The banner scrolls from
-// the window's load on, shown or hidden.
+// scrolling banner, and the Add New Server and Reset Alarms buttons. The panel and the banner
+// only matter to a person looking, so their timers run while the window shows and rest while
+// it is hidden; showing the window brings both to where their timers would have taken them.
 class MonitorWindow : public QWidget {
     Q_OBJECT
 public:
@@ -82,7 +81,12 @@ private:
     qint16* selected_ = nullptr;
     PingPanel pingPanel_{};
     QLineEdit* txtPingThis_ = nullptr;
+    void catchUpBanner();
+
     std::optional<Banner> banner_;
+    // The steady time up to which the banner's ticks are accounted for.
+    qint64 scrolledUntilMs_ = 0;
+    bool unloaded_ = false;
 };
 
 } // namespace tarvik

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "core/EntryKeys.h"
 #include "core/Services.h"
+#include "core/ping/PingTexts.h"
 
+#include <QIcon>
+#include <array>
+
+class QMenu;
 class QWidget;
 
 namespace tarvik {
@@ -11,15 +17,16 @@ class FrmExit;
 class FrmGateWay;
 class PopupMenus;
 class SingleInstance;
+class TrayFlasher;
 class TrayIcon;
+struct PingPanel;
 class frmMain;
 class frmPopups;
 
-enum class EntryKind { Server, Gateway };
-
 // What the windows reach of the program that owns them: the services and shared state, the
 // desktop's tray and menus, and each other. A window is created and loaded the first time it
-// is reached and stays loaded; an editor is unloaded when it closes.
+// is reached and stays loaded; an editor is unloaded when it closes. The program-wide
+// commands live above the windows: a window asks for them here and the program runs them.
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -48,8 +55,20 @@ public:
     // Ends the process with exit status 0 once the running handler returns.
     virtual void endProcess() = 0;
 
-    // The title of the program's message boxes.
-    static QString title() { return QStringLiteral("Tarvik"); }
+    // The tray icon's resting picture and the one the alarms flash to, the picture it shows
+    // from start-up, and the flasher both alarms share.
+    virtual const std::array<QIcon, 2>& trayPictures() const = 0;
+    virtual const QIcon& trayStartPicture() const = 0;
+    virtual TrayFlasher& trayFlasher() = 0;
+
+    // Commands the windows start.
+    virtual QMenu& trayMenu() = 0;
+    virtual QMenu& entryMenu(EntryKind kind, bool rebootPending) = 0;
+    // Captions and shows the labels of the configured entries on both grids.
+    virtual void layEntryLabels() = 0;
+    virtual void showEditor(EntryKind kind) = 0;
+    virtual void resetAlarms() = 0;
+    virtual void manualPing(const PingPanel& panel, PingSource source, const QString& address) = 0;
 };
 
 } // namespace tarvik

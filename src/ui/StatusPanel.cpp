@@ -1,20 +1,19 @@
 #include "ui/StatusPanel.h"
 
-#include "core/EntryKeys.h"
 #include "core/EventLoop.h"
-#include "core/MonSettings.h"
 #include "core/PanelText.h"
 
 #include <QLabel>
 
 namespace tarvik {
 
-StatusPanel::StatusPanel(const Services& services, Rows rows, qint16& selected)
-    : services_(services), rows_(std::move(rows)), selected_(selected) {}
+StatusPanel::StatusPanel(const Services& services, EntryKind kind, Rows rows, qint16& selected)
+    : services_(services), list_(services.store, kind), rows_(std::move(rows)),
+      selected_(selected) {}
 
 void StatusPanel::click(int slot) {
     for (const StoredRow& row : rows_.stored) {
-        row.label->setText(GetMonSetting(services_.store, SlotKey(row.field, slot)));
+        row.label->setText(list_.value(slot, row.field));
     }
     showDownTime(slot);
     selected_ = static_cast<qint16>(slot);
@@ -28,15 +27,13 @@ void StatusPanel::refresh() {
     showDownTime(slot);
     rows_.currentTime->setText(CurrentTimeText(services_.clock.now()));
     YieldToEventLoop();
-    rows_.nextScan->setText(
-        NextScanText(GetMonSetting(services_.store, SlotKey(rows_.lastCheckField, slot)),
-                     services_.clock.now(), rows_.intervalSeconds()));
+    rows_.nextScan->setText(NextScanText(list_.value(slot, rows_.lastCheckField),
+                                         services_.clock.now(), rows_.intervalSeconds()));
 }
 
 void StatusPanel::showDownTime(int slot) {
     rows_.downTime->setText(
-        DownTimeText(GetMonSetting(services_.store, SlotKey(rows_.downSinceField, slot)),
-                     services_.clock.now()));
+        DownTimeText(list_.value(slot, rows_.downSinceField), services_.clock.now()));
 }
 
 } // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Services.h"
+#include "monitor/EntryList.h"
 
 #include <QString>
 #include <functional>
@@ -31,7 +32,7 @@ public:
     };
 
     // selected is the window's selected slot, which a click sets.
-    StatusPanel(const Services& services, Rows rows, qint16& selected);
+    StatusPanel(const Services& services, EntryKind kind, Rows rows, qint16& selected);
 
     // A click on the entry label of a slot: fills the panel and selects the slot.
     void click(int slot);
@@ -46,6 +47,7 @@ private:
     void showDownTime(int slot);
 
     Services services_;
+    EntryList list_;
     Rows rows_;
     qint16& selected_;
 };

@@ -1,5 +1,6 @@
 #include "ui/WindowStyle.h"
 
+#include "core/AppTitle.h"
 #include "ui/Shell.h"
 #include "ui/Twips.h"
 
@@ -13,7 +14,7 @@ namespace tarvik {
 void StyleBorderlessWindow(QWidget& window, const QString& name, double widthTwips,
                            double heightTwips) {
     window.setObjectName(name);
-    window.setWindowTitle(Shell::title());
+    window.setWindowTitle(ApplicationTitle());
     window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     window.setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
     SetBackground(window, kWindowColour);

@@ -1,18 +1,17 @@
 #include "web/frmMain.h"
 
+#include "core/AppTitle.h"
 #include "core/EntryKeys.h"
 #include "core/MonSettings.h"
-#include "core/NumberText.h"
 #include "core/Timers.h"
 #include "core/platform/SingleInstance.h"
+#include "monitor/EntryList.h"
 #include "ui/ControlEvents.h"
-#include "ui/EntryLabels.h"
 #include "ui/HoverFrames.h"
 #include "ui/Shell.h"
-#include "ui/TrayPictures.h"
+#include "ui/TrayFlasher.h"
 #include "ui/Twips.h"
 #include "ui/WindowStyle.h"
-#include "ui/frmPopups.h"
 #include "ui/platform/PopupMenus.h"
 #include "ui/platform/TrayIcon.h"
 
@@ -48,15 +47,13 @@ frmMain::frmMain(Shell& shell)
     : MonitorWindow(shell, EntryKind::Server, QStringLiteral("frmMain"), 9270, 6210),
       monitor_(shell.services(), this),
       lblScroll_(placeBanner(QStringLiteral("Tarvik WebServer Service Monitor"), -6120, 240, 6375)),
-      grid_(*this, QStringLiteral("lblServer"), kServerGrid),
-      ui_(LayOutMainWindow(*this)), imgIcon_{RestingTrayPicture(), AlertTrayPicture()},
-      trayStartIcon_(RestingTrayPicture()), trayFlasher_(shell.tray(), imgIcon_) {
+      grid_(*this, QStringLiteral("lblServer"), kServerGrid), ui_(LayOutMainWindow(*this)) {
     move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));
     DeclareTimer(tmrHide_, QStringLiteral("tmrHide"), kHideDelayMs);
     tmrHide_.setParent(this);
     DeclareTimer(tmrTrayWait_, QStringLiteral("tmrTrayWait"), kTrayWaitMs);
     tmrTrayWait_.setParent(this);
-    setStatusPanel(statusRows(), intServClicked_);
+    setStatusPanel(statusRows(), shell.services().state.intServClicked);
     connectControls();
     // The labels frame themselves as they take their tooltips; the bare surface clears them.
     for (int index = 0; index < EntryGrid::size(); ++index) {
@@ -84,7 +81,7 @@ void frmMain::connectControls() {
     connect(&monitor_, &WebMonitor::slotFailed, this,
             [this](int slot) { grid_.paint(slot, kFailedRed); });
     connect(&monitor_.alarm(), &Alarm::flashTick, this,
-            [this] { trayFlasher_.flash(TrayFlasher::WebAlarm); });
+            [this] { shell_.trayFlasher().flash(TrayFlasher::WebAlarm); });
     for (int index = 0; index < EntryGrid::size(); ++index) {
         OnClick(grid_.label(index), [this, index] { lblServer_Click(index); });
         OnMouseDown(grid_.label(index),
@@ -106,7 +103,7 @@ bool frmMain::claimSingleInstance() {
     case SingleInstance::Claim::OtherInstance:
         shell_.services().dialogs.message(
             QStringLiteral("You are already running an instance of this application"),
-            DialogButtons::Ok, DialogIcon::None, Shell::title());
+            DialogButtons::Ok, DialogIcon::None, ApplicationTitle());
         return false;
     case SingleInstance::Claim::Unavailable:
         // Without the claim two monitors could run at once and write over each other.
@@ -115,7 +112,7 @@ bool frmMain::claimSingleInstance() {
             QStringLiteral("Tarvik cannot make sure that it runs only once, so it does not "
                            "start: %1")
                 .arg(instance.problem()),
-            DialogButtons::Ok, DialogIcon::Exclamation, Shell::title());
+            DialogButtons::Ok, DialogIcon::Exclamation, ApplicationTitle());
         return false;
     }
     return false;
@@ -128,10 +125,10 @@ bool frmMain::Load() {
     hide();
     // The window has no taskbar button (a tool window), so the program has no task entry.
     TrayIcon& tray = shell_.tray();
-    tray.setTrayicon(&trayStartIcon_);
+    tray.setTrayicon(&shell_.trayStartPicture());
     tray.setTraytip(QString());
     // Trays that draw the icon's menu themselves need it before the icon appears.
-    tray.setMenu(&shell_.popups().trayMenu());
+    tray.setMenu(&shell_.trayMenu());
     tray.setIntray(true);
     if (!tray.available()) {
         EnableTimer(tmrTrayWait_);
@@ -140,8 +137,8 @@ bool frmMain::Load() {
 
     SharedState& state = shell_.services().state;
     state.intServerCount =
-        static_cast<qint16>(ReadCount(GetMonSetting(shell_.services().store, MonKey::NoOfServers)));
-    LoadEntryLabels(shell_);
+        static_cast<qint16>(EntryList(shell_.services().store, EntryKind::Server).count());
+    shell_.layEntryLabels();
     shell_.setFrmCurrent(this);
     return true;
 }
@@ -172,8 +169,8 @@ void frmMain::lblServer_MouseDown(int index, int button) {
 void frmMain::lblServer_MouseMove(int index) {
     QLabel& label = grid_.label(index);
     ShowHoverFrame(label);
-    label.setToolTip(
-        PlainToolTip(GetMonSetting(shell_.services().store, SlotKey(ServerField::URL, index))));
+    label.setToolTip(PlainToolTip(
+        EntryList(shell_.services().store, EntryKind::Server).value(index, ServerField::URL)));
 }
 
 // The window is hidden at the hide timer's next tick, once the click has been handled.
@@ -197,7 +194,7 @@ void frmMain::tmrTrayWait_Timer() {
 
 void frmMain::cSysTray1_MouseDown(int button) {
     if (button == kRightButton) {
-        shell_.popupMenus().popup(shell_.popups().trayMenu(), QCursor::pos());
+        shell_.popupMenus().popup(shell_.trayMenu(), QCursor::pos());
     }
 }
 

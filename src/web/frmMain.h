@@ -1,10 +1,9 @@
 #pragma once
 
+#include "monitor/WebMonitor.h"
 #include "ui/EntryGrid.h"
 #include "ui/MonitorWindow.h"
-#include "ui/TrayFlasher.h"
 #include "web/MainWindowLayout.h"
-#include "web/WebMonitor.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -43,13 +42,12 @@ public:
     void cSysTray1_MouseDblClick(int button);
 
     // The selected web server slot: 0 until a label is clicked.
-    qint16 intServClicked() const { return intServClicked_; }
+    qint16 intServClicked() const { return shell_.services().state.intServClicked; }
 
     WebMonitor& monitor() { return monitor_; }
     EntryGrid& grid() override { return grid_; }
     // The tray icon's resting picture and the one it flashes to.
-    const std::array<QIcon, 2>& imgIcon() const { return imgIcon_; }
-    TrayFlasher& trayFlasher() { return trayFlasher_; }
+    const std::array<QIcon, 2>& imgIcon() const { return shell_.trayPictures(); }
 
 private:
     void connectControls();
@@ -63,12 +61,6 @@ private:
     QTimer tmrHide_;
     // Runs from start-up while the desktop has no tray, until the window shows instead.
     QTimer tmrTrayWait_;
-    qint16 intServClicked_ = 0;
-    std::array<QIcon, 2> imgIcon_;
-    // The picture the tray shows from load: it looks like imgIcon[0] but is another picture,
-    // so the first flash puts imgIcon[0] up and the flashing alternates from there.
-    QIcon trayStartIcon_;
-    TrayFlasher trayFlasher_;
 };
 
 } // namespace tarvik

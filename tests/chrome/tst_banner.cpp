@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTest>
 #include <memory>
+#include <tuple>
 
 using namespace tarvik;
 using namespace tarvik::test;
@@ -22,19 +23,65 @@ private Q_SLOTS:
     }
     void cleanup() { program.reset(); }
 
-    // Both banners scroll from their window's load on, shown or hidden.
-    void scrollsWhileLoaded() {
+    // A hidden window's banner rests; it ticks while its window shows.
+    void ticksOnlyWhileShown() {
         for (ChromeWindow which : {ChromeWindow::Main, ChromeWindow::Gateway}) {
             QWidget& window = Open(*program, which);
             const QTimer& timer = Timer(window, QStringLiteral("tmrScroll"));
             QCOMPARE(timer.interval(), 50);
             QVERIFY(window.isHidden());
-            QVERIFY(timer.isActive());
+            QVERIFY(!timer.isActive());
             window.show();
             QVERIFY(timer.isActive());
             window.hide();
-            QVERIFY(timer.isActive());
+            QVERIFY(!timer.isActive());
         }
+    }
+
+    void placedOnShowWhereItsTicksWouldHaveTakenIt_data() {
+        QTest::addColumn<ChromeWindow>("which");
+        QTest::addColumn<double>("designLeft");
+        QTest::addColumn<qint64>("ticks");
+        QTest::addColumn<double>("left");
+        for (const auto& [name, which, designLeft] :
+             {std::tuple{"main", ChromeWindow::Main, -6120.0},
+              std::tuple{"gateway", ChromeWindow::Gateway, -5760.0}}) {
+            const int round = which == ChromeWindow::Main ? 1009 : 985;
+            for (const qint64 ticks : {0, 1, 984, 985, 1008, 1009, 50000}) {
+                const double left = designLeft + 15.0 * static_cast<double>(ticks % round);
+                QTest::addRow("%s after %lld", name, static_cast<long long>(ticks))
+                    << which << designLeft << ticks << left;
+            }
+        }
+    }
+    // Hidden from its load, the window shows its banner where the ticks it would have made
+    // since the load put it, the wrap included; a part of a tick counts towards the next.
+    void placedOnShowWhereItsTicksWouldHaveTakenIt() {
+        QFETCH(ChromeWindow, which);
+        QFETCH(double, designLeft);
+        QFETCH(qint64, ticks);
+        QFETCH(double, left);
+        QWidget& window = Open(*program, which);
+        const QLabel& banner = *Label(window, QStringLiteral("lblScroll"));
+        QCOMPARE(banner.x(), TwipsToPixels(designLeft));
+        program->clock->advanceMs(ticks * 50 + 49);
+        window.show();
+        QCOMPARE(banner.x(), TwipsToPixels(left));
+        window.hide();
+        program->clock->advanceMs(1);
+        window.show();
+        QCOMPARE(banner.x(),
+                 TwipsToPixels(designLeft +
+                               15.0 * ((ticks + 1) % (which == ChromeWindow::Main ? 1009 : 985))));
+    }
+
+    // A wall-clock jump moves nothing: only time that passed counts.
+    void wallClockJumpsMoveNothing() {
+        QWidget& window = Open(*program, ChromeWindow::Main);
+        const QLabel& banner = *Label(window, QStringLiteral("lblScroll"));
+        program->clock->set(program->clock->now().addDays(-1));
+        window.show();
+        QCOMPARE(banner.x(), TwipsToPixels(-6120));
     }
 
     void wrapsBackToItsDesignLeft_data() { rows(); }

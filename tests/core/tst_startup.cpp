@@ -1,3 +1,4 @@
+#include "commands/frmPopups.h"
 #include "core/EntryKeys.h"
 #include "core/Notices.h"
 #include "core/Services.h"
@@ -7,7 +8,6 @@
 #include "support/TestProgram.h"
 #include "ui/Twips.h"
 #include "ui/WindowStyle.h"
-#include "ui/frmPopups.h"
 #include "web/frmMain.h"
 
 #include <QLabel>
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(p.dialogs->shown[0].buttons, DialogButtons::Ok);
         QVERIFY(!p->gateWayLoaded());
         QVERIFY(!p.tray->intray());
-        QVERIFY(!p->mainWindow().monitor().tmrMon().isActive());
+        QVERIFY(!Timer(p->mainWindow(), QStringLiteral("tmrMon")).isActive());
     }
 
     // When the one-instance claim cannot be made at all, the program does not start either:
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(p.dialogs->shown[0].text.contains(QStringLiteral("no lock for you")));
         QCOMPARE(p.dialogs->shown[0].icon, DialogIcon::Exclamation);
         QVERIFY(!p.tray->intray());
-        QVERIFY(!p->mainWindow().monitor().tmrMon().isActive());
+        QVERIFY(!Timer(p->mainWindow(), QStringLiteral("tmrMon")).isActive());
     }
 
     void timersFollowThePlan() {
@@ -187,12 +187,11 @@ private Q_SLOTS:
             int interval;
             bool enabled;
         };
-        // The panel timers of a hidden window rest and run while it shows; the banners scroll
-        // from load on.
+        // The panel and banner timers of a hidden window rest and run while it shows.
         const Planned plan[] = {
             {"tmrMon", Child<QTimer>(m, "tmrMon"), 50000, true},
             {"tmrUpdater", Child<QTimer>(m, "tmrUpdater"), 1000, false},
-            {"tmrScroll", Child<QTimer>(m, "tmrScroll"), 50, true},
+            {"tmrScroll", Child<QTimer>(m, "tmrScroll"), 50, false},
             {"tmrAlert(0)", Child<QTimer>(m, "tmrAlert0"), 10000, false},
             {"tmrAlert(1)", Child<QTimer>(m, "tmrAlert1"), 1000, false},
             {"tmrAlert(2)", Child<QTimer>(m, "tmrAlert2"), 1000, false},
@@ -202,7 +201,7 @@ private Q_SLOTS:
              false},
             {"tmrStarted", Child<QTimer>(g, "tmrStarted"), 65000, true},
             {"gateway tmrUpdater", Child<QTimer>(g, "tmrUpdater"), 1000, false},
-            {"gateway tmrScroll", Child<QTimer>(g, "tmrScroll"), 50, true},
+            {"gateway tmrScroll", Child<QTimer>(g, "tmrScroll"), 50, false},
             {"tmrAlert2(0)", Child<QTimer>(g, "tmrAlert20"), 10000, false},
             {"tmrAlert2(1)", Child<QTimer>(g, "tmrAlert21"), 1000, false},
             {"tmrAlert2(2)", Child<QTimer>(g, "tmrAlert22"), 1000, false},
@@ -222,7 +221,7 @@ private Q_SLOTS:
         }
         g.hide();
         QVERIFY(!Child<QTimer>(g, "tmrUpdater").isActive());
-        QVERIFY(Child<QTimer>(g, "tmrScroll").isActive());
+        QVERIFY(!Child<QTimer>(g, "tmrScroll").isActive());
     }
 
     void menusAreAsDesigned() {
@@ -378,7 +377,7 @@ private Q_SLOTS:
         p->mainWindow().Unload();
         QCOMPARE(p.mon(QStringLiteral("TOP")).toDouble(), PixelsToTwips(TwipsToPixels(2880)));
         QCOMPARE(p.mon(QStringLiteral("LEFT")).toDouble(), PixelsToTwips(TwipsToPixels(1440)));
-        QVERIFY(!p->mainWindow().monitor().tmrMon().isActive());
+        QVERIFY(!Timer(p->mainWindow(), QStringLiteral("tmrMon")).isActive());
         QVERIFY(!p.tray->intray());
     }
 

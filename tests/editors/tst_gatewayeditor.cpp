@@ -148,7 +148,7 @@ void TestGatewayEditor::refusedAddClosesSilently() {
     TestProgram program;
     storeGateways(program, 1);
     FrmGateWay& window = program->gateWayWindow();
-    window.monitor().tmrStarted_Timer();
+    window.monitor().endGracePeriod();
     fill(openEditor(program, false), QStringLiteral("Edge"), QStringLiteral("10.0.0.9"),
          QStringLiteral("80a"));
 

@@ -44,8 +44,8 @@ inline FrmGateWay& QuietGatewayWindow(TestProgram& program) {
 // due from running on its own, so that a test sees what the answers ask for. The test's
 // gateways are on loopback.
 inline void SendRound(FrmGateWay& window) {
-    window.monitor().sendCycle().run();
-    window.monitor().tmrDealWithResponseCodes().stop();
+    window.monitor().sendRound();
+    Timer(window, QStringLiteral("tmrDealWithResponseCodes")).stop();
 }
 
 // Sends a round of probes but keeps the answered flags as the test set them, then evaluates
@@ -53,9 +53,9 @@ inline void SendRound(FrmGateWay& window) {
 inline void EvaluateRound(FrmGateWay& window) {
     auto& flags = window.monitor().services().state.blnGateAnswered;
     const auto kept = flags;
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
     flags = kept;
-    window.monitor().evaluation().run();
+    window.monitor().evaluate();
 }
 
 // A UDP socket on a loopback address, standing in for a gateway.

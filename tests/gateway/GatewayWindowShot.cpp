@@ -32,15 +32,15 @@ int main(int argc, char* argv[]) {
     FrmGateWay& window = QuietGatewayWindow(program);
     // Every gateway answers but the second, which has been down for 2:05.
     program.clock->advance(-125);
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
     program->state().blnGateAnswered.fill(true);
     program->state().blnGateAnswered[1] = false;
-    window.monitor().evaluation().run();
+    window.monitor().evaluate();
     program.clock->advance(125);
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
     program->state().blnGateAnswered.fill(true);
     program->state().blnGateAnswered[1] = false;
-    window.monitor().evaluation().run();
+    window.monitor().evaluate();
     program.clock->advance(20);
     window.lblGateWay_Click(1);
     window.tmrUpdater_Timer();

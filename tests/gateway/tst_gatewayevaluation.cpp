@@ -97,9 +97,9 @@ void TestGatewayEvaluation::findingsAndTheAlarm() {
     StoreGateways(program, twoGateways());
     FrmGateWay& window = QuietGatewayWindow(program);
     if (allowAlarm) {
-        window.monitor().tmrStarted_Timer();
+        window.monitor().endGracePeriod();
     }
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
     program->state().blnGateAnswered[0] = answered0;
     program->state().blnGateAnswered[1] = answered1;
     if (alarmWasBeeping) {
@@ -125,7 +125,7 @@ void TestGatewayEvaluation::noGatewaysOnlyStopsTheTimer() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
     Timer(window, QStringLiteral("tmrDealWithResponseCodes")).start();
-    window.monitor().evaluation().run();
+    window.monitor().evaluate();
     QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QVERIFY(!Timer(window, QStringLiteral("tmrAlert20")).isActive());
     QVERIFY(program.logLines().isEmpty());
@@ -174,7 +174,7 @@ void TestGatewayEvaluation::answeringGatewayRecovers() {
     TestProgram program;
     StoreGateways(program, twoGateways());
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.monitor().tmrStarted_Timer();
+    window.monitor().endGracePeriod();
     EvaluateRound(window);
     const QString failed = program.mon(kFail0);
     QVERIFY(isRed(GatewayLabel(window, 0)));
@@ -233,7 +233,7 @@ void TestGatewayEvaluation::silentRoundIsEvaluatedAfterTheSameDelay() {
                   {{QStringLiteral("Quiet"), QStringLiteral("127.0.0.1"), silent.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
 
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
     QTimer& evaluation = Timer(window, QStringLiteral("tmrDealWithResponseCodes"));
     QVERIFY(evaluation.isActive());
     QCOMPARE(evaluation.interval(), 10000);
@@ -249,7 +249,7 @@ void TestGatewayEvaluation::silentRoundIsEvaluatedAfterTheSameDelay() {
     // With no gateway configured a round makes nothing due.
     TestProgram empty;
     FrmGateWay& none = QuietGatewayWindow(empty);
-    none.monitor().sendCycle().run();
+    none.monitor().sendRound();
     QVERIFY(!Timer(none, QStringLiteral("tmrDealWithResponseCodes")).isActive());
 }
 
@@ -269,9 +269,9 @@ void TestGatewayEvaluation::eachRoundIsEvaluatedOnce() {
     QTimer& evaluation = Timer(window, QStringLiteral("tmrDealWithResponseCodes"));
 
     for (int round = 1; round <= 4; ++round) {
-        window.monitor().sendCycle().run();
+        window.monitor().sendRound();
         QTRY_COMPARE(live.received.size(), round);
-        const quint16 monitor = window.monitor().WGate().localPort();
+        const quint16 monitor = window.monitor().socket().localPort();
         for (const char* answer : {"0101", "0201", "0301"}) {
             live.send(QByteArray(answer), monitor);
         }

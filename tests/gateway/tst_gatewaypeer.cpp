@@ -170,7 +170,7 @@ void TestGatewayPeer::peerKeepsTheGatewayUpUntilItStops() {
                   {{QStringLiteral("Peer"), QStringLiteral("127.0.0.1"), QString::number(port)}});
     FrmGateWay& window = QuietGatewayWindow(program);
 
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
     QTRY_VERIFY(program->state().blnGateAnswered[0]);
     QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
     FireTimer(Timer(window, QStringLiteral("tmrDealWithResponseCodes")));
@@ -179,11 +179,11 @@ void TestGatewayPeer::peerKeepsTheGatewayUpUntilItStops() {
     QVERIFY(program.logLines().isEmpty());
     QTRY_VERIFY(peer.output().contains(QStringLiteral("probe for slot 1 from 127.0.0.1:%1: "
                                                       "answered 3 times")
-                                           .arg(window.monitor().WGate().localPort())));
+                                           .arg(window.monitor().socket().localPort())));
 
     peer.stop();
     program.clock->advance(60);
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
     QVERIFY(program.logLines().isEmpty());
     FireTimer(Timer(window, QStringLiteral("tmrDealWithResponseCodes")));
 
@@ -210,7 +210,7 @@ void TestGatewayPeer::evaluateNowAndAnswerCount() {
                             {QStringLiteral("B"), QStringLiteral("127.0.0.1"), port}});
     FrmGateWay& window = QuietGatewayWindow(program);
 
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
     // One answer and one 04 for each of the two probes: four of the six that would reach
     // the threshold, and the 04 has asked for the evaluation already.
     QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(4));

@@ -43,7 +43,7 @@ void TestGatewayRound::probesEveryGatewayFromOnePort() {
     program->state().blnGateAnswered.fill(true);
     Timer(window, QStringLiteral("TmrCheckGateWays")).start();
 
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
 
     QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 60000);
     QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
@@ -57,17 +57,17 @@ void TestGatewayRound::probesEveryGatewayFromOnePort() {
         const QByteArray probe = peer.received.first().data();
         QCOMPARE(probe.size(), kProbeDatagramLength);
         QCOMPARE(VerifyProbe(random, probe, ProbeSeeds{-555, 31000}), std::optional<int>(slot));
-        QCOMPARE(peer.received.first().senderPort(), int(window.monitor().WGate().localPort()));
+        QCOMPARE(peer.received.first().senderPort(), int(window.monitor().socket().localPort()));
     }
 }
 
 void TestGatewayRound::roundWithoutGatewaysSendsNothing() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
     QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 60000);
     QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
-    QCOMPARE(window.monitor().WGate().localPort(), quint16(0));
+    QCOMPARE(window.monitor().socket().localPort(), quint16(0));
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, 0)), QString());
     // The key is only written when there is something to send.
     QCOMPARE(program.mon(kProbeSeed1Key), QString());
@@ -97,7 +97,7 @@ void TestGatewayRound::unusableGatewayIsSkipped() {
     FrmGateWay& window = QuietGatewayWindow(program);
     program->state().blnGateAnswered.fill(true);
 
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
 
     QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
     QVERIFY(!program->state().blnGateAnswered[0]);
@@ -117,7 +117,7 @@ void TestGatewayRound::answersMarkTheirSlotAndReachTheThreshold() {
                             {QStringLiteral("C"), QStringLiteral("127.0.0.1"), peer.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
     SendRound(window);
-    const quint16 monitor = window.monitor().WGate().localPort();
+    const quint16 monitor = window.monitor().socket().localPort();
 
     for (int i = 0; i < 8; ++i) {
         peer.send(AnswerDatagram(1 + i % 3, i % 2), monitor);
@@ -144,7 +144,7 @@ void TestGatewayRound::evaluateNowCodeCountsToo() {
     FrmGateWay& window = QuietGatewayWindow(program);
     SendRound(window);
 
-    peer.send(QByteArrayLiteral("0401"), window.monitor().WGate().localPort());
+    peer.send(QByteArrayLiteral("0401"), window.monitor().socket().localPort());
     QTRY_VERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QCOMPARE(window.monitor().answers().answerCount(), qint16(1));
     // The code 4 marks no slot, whatever follows it.
@@ -165,7 +165,7 @@ void TestGatewayRound::answersFromElsewhereAreDropped() {
                   {{QStringLiteral("A"), QStringLiteral("127.0.0.1"), gateway.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
     SendRound(window);
-    const quint16 monitor = window.monitor().WGate().localPort();
+    const quint16 monitor = window.monitor().socket().localPort();
     const QString storeBefore = program.mon(SlotKey(GatewayField::LGateSend, 0));
 
     for (const QByteArray& datagram : {QByteArrayLiteral("0101"), QByteArrayLiteral("04"),
@@ -191,7 +191,7 @@ void TestGatewayRound::answerMarksOnlyTheSlotOfItsSender() {
                             {QStringLiteral("B"), QStringLiteral("127.0.0.2"), second.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
     SendRound(window);
-    const quint16 monitor = window.monitor().WGate().localPort();
+    const quint16 monitor = window.monitor().socket().localPort();
 
     // Gateway A speaks for B: counted, but B is not marked.
     first.send(QByteArrayLiteral("0102"), monitor);
@@ -217,12 +217,12 @@ void TestGatewayRound::countAboveThresholdAfterRemoval() {
     SendRound(window);
     const QHostAddress local(QHostAddress::LocalHost);
     for (int i = 0; i < 5; ++i) {
-        window.monitor().answers().DataArrival(QByteArrayLiteral("0101"), local);
+        window.monitor().datagramArrived(QByteArrayLiteral("0101"), local);
     }
     QCOMPARE(window.monitor().answers().answerCount(), qint16(5));
     program->state().intGateCount = 1;
 
-    window.monitor().answers().DataArrival(QByteArrayLiteral("0101"), local);
+    window.monitor().datagramArrived(QByteArrayLiteral("0101"), local);
     QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QCOMPARE(window.monitor().answers().answerCount(), qint16(0));
 }
@@ -254,7 +254,7 @@ void TestGatewayRound::oddDatagramsAreHandled() {
     FrmGateWay& window = QuietGatewayWindow(program);
     SendRound(window);
 
-    window.monitor().answers().DataArrival(datagram, QHostAddress(QHostAddress::LocalHost));
+    window.monitor().datagramArrived(datagram, QHostAddress(QHostAddress::LocalHost));
 
     QCOMPARE(window.monitor().answers().answerCount(), qint16(1));
     for (int slot = 0; slot < 8; ++slot) {
@@ -271,8 +271,8 @@ void TestGatewayRound::largeDatagramThroughTheSocket() {
     SendRound(window);
     QByteArray large(65507, 'z');
     large.replace(0, 4, "0101");
-    peer.send(large, window.monitor().WGate().localPort());
-    peer.send(QByteArray(), window.monitor().WGate().localPort());
+    peer.send(large, window.monitor().socket().localPort());
+    peer.send(QByteArray(), window.monitor().socket().localPort());
     QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(2));
     QVERIFY(program->state().blnGateAnswered[0]);
 }

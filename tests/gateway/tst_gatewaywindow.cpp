@@ -167,7 +167,7 @@ void TestGatewayWindow::nextScanCountsDownAfterAProbe() {
                             {QStringLiteral("B"), QStringLiteral("127.0.0.1"), peer.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
     program->state().intGateClicked = 1;
-    window.monitor().sendCycle().run();
+    window.monitor().sendRound();
 
     FireTimer(Timer(window, QStringLiteral("tmrUpdater")));
     QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->text(), QStringLiteral("60"));

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/Program.h"
+#include "commands/frmPopups.h"
 #include "core/EntryKeys.h"
 #include "support/Children.h"
 #include "support/TestProgram.h"
-#include "ui/frmPopups.h"
 
 #include <QAction>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "MenuTestKit.h"
 #include "core/platform/HttpFetcher.h"
 #include "gateway/FrmGateWay.h"
+#include "monitor/WebMonitor.h"
 #include "support/FireTimer.h"
 #include "ui/FrmExit.h"
-#include "web/WebMonitor.h"
 #include "web/frmMain.h"
 
 #include <QLabel>
@@ -114,7 +114,7 @@ private Q_SLOTS:
         StartWith(*program, {QStringLiteral("A"), QStringLiteral("B")});
         http.quit = [this] { quit(); };
 
-        (*program)->mainWindow().monitor().tmrMon_Timer();
+        (*program)->mainWindow().monitor().checkRound();
 
         QVERIFY(http.cancelled);
         QCOMPARE(http.fetches, 1);

@@ -1,7 +1,7 @@
 #include "MenuTestKit.h"
+#include "commands/RemoteShutdown.h"
 #include "core/platform/ProcessLauncher.h"
 #include "gateway/FrmGateWay.h"
-#include "net/RemoteShutdown.h"
 #include "web/frmMain.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "MenuTestKit.h"
 #include "core/platform/HttpFetcher.h"
 #include "gateway/FrmGateWay.h"
-#include "web/WebMonitor.h"
+#include "monitor/WebMonitor.h"
 #include "web/frmMain.h"
 
 #include <functional>
@@ -155,7 +155,7 @@ private Q_SLOTS:
                        QStringLiteral("mnuRemserv"));
         };
 
-        (*program)->mainWindow().monitor().tmrMon_Timer();
+        (*program)->mainWindow().monitor().checkRound();
 
         QCOMPARE(http.fetched, QStringList{QStringLiteral("URL-A")});
         QCOMPARE(program->mon(SlotKey(ServerField::MName, 0)), QStringLiteral("B"));

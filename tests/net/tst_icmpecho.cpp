@@ -1,8 +1,8 @@
 // Real echoes to 127.0.0.1 through each way out this machine allows.
 #include "RawCapability.h"
+#include "core/ping/DottedAddress.h"
+#include "core/ping/PingHost.h"
 #include "core/platform/LinuxIcmpEcho.h"
-#include "net/DottedAddress.h"
-#include "net/PingHost.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -9,9 +9,9 @@
 //     other nets      no route at the router         -> net unreachable
 //     192.0.2.0/24    unreachable here               -> the request never leaves
 #include "RawCapability.h"
+#include "core/ping/DottedAddress.h"
+#include "core/ping/PingHost.h"
 #include "core/platform/LinuxIcmpEcho.h"
-#include "net/DottedAddress.h"
-#include "net/PingHost.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,13 +1,13 @@
 // The address helpers, status texts, socket start-up and clean-up, and the ping procedure
 // over fakes, with the pure texts of the manual ping.
+#include "core/ping/DottedAddress.h"
+#include "core/ping/EchoStatusText.h"
+#include "core/ping/PingHost.h"
+#include "core/ping/PingTexts.h"
+#include "core/ping/SocketStartup.h"
 #include "core/platform/IcmpStatus.h"
 #include "core/platform/PingProgramEcho.h"
 #include "core/platform/PosixSocketLibrary.h"
-#include "net/DottedAddress.h"
-#include "net/EchoStatusText.h"
-#include "net/PingHost.h"
-#include "net/PingTexts.h"
-#include "net/SocketStartup.h"
 
 #include <QStringList>
 #include <QTest>

@@ -35,7 +35,7 @@ void serverAnswers(TestProgram& p, int slot) {
 }
 
 void checkServers(TestProgram& p) {
-    p->mainWindow().monitor().tmrMon_Timer();
+    p->mainWindow().monitor().checkRound();
 }
 
 } // namespace

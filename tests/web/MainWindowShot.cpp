@@ -61,9 +61,9 @@ void fillMainWindow(TestProgram& program, frmMain& window) {
     }
     window.Load();
     program.clock->advance(-125);
-    window.monitor().tmrMon_Timer();
+    window.monitor().checkRound();
     program.clock->advance(125);
-    window.monitor().tmrMon_Timer();
+    window.monitor().checkRound();
     program.clock->advance(20);
     window.lblServer_Click(1);
     window.tmrUpdater_Timer();

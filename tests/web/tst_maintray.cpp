@@ -1,8 +1,8 @@
 #include "app/Program.h"
+#include "commands/frmPopups.h"
 #include "gateway/FrmGateWay.h"
 #include "support/Children.h"
 #include "support/TestProgram.h"
-#include "ui/frmPopups.h"
 #include "web/frmMain.h"
 
 #include <QLabel>

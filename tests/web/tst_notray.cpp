@@ -1,11 +1,11 @@
 #include "app/Program.h"
+#include "commands/frmPopups.h"
 #include "gateway/FrmGateWay.h"
 #include "support/Children.h"
 #include "support/FireTimer.h"
 #include "support/TestProgram.h"
 #include "ui/Twips.h"
 #include "ui/WindowDrag.h"
-#include "ui/frmPopups.h"
 #include "web/frmMain.h"
 
 #include <QAction>

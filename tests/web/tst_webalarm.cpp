@@ -35,7 +35,7 @@ public:
     }
 
     void check() {
-        main.monitor().tmrMon_Timer();
+        main.monitor().checkRound();
         timers.sync();
     }
     void serverAnswers() {

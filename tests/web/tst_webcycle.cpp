@@ -1,10 +1,10 @@
+#include "commands/frmPopups.h"
 #include "core/EntryKeys.h"
 #include "support/Children.h"
 #include "support/FireTimer.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestProgram.h"
 #include "ui/WindowStyle.h"
-#include "ui/frmPopups.h"
 #include "web/frmMain.h"
 
 #include <QLabel>
@@ -91,7 +91,7 @@ private Q_SLOTS:
         configure(p, {url});
         QVERIFY(p->startUp());
         frmMain& main = p->mainWindow();
-        FireTimer(main.monitor().tmrMon());
+        FireTimer(Timer(main, QStringLiteral("tmrMon")));
 
         QCOMPARE(p.mon(QStringLiteral("Lcheck0")), kNow);
         if (up) {
@@ -121,12 +121,12 @@ private Q_SLOTS:
         QVERIFY(p->startUp());
         frmMain& main = p->mainWindow();
 
-        main.monitor().tmrMon_Timer();
+        main.monitor().checkRound();
         QCOMPARE(p.mon(QStringLiteral("LFail1")), QStringLiteral("None"));
 
         p.clock->advance(100);
         const QString later = QStringLiteral("14/03/2026 10:01:40");
-        main.monitor().tmrMon_Timer();
+        main.monitor().checkRound();
         QCOMPARE(p.mon(QStringLiteral("DownSince0")), kNow);
         QCOMPARE(p.mon(QStringLiteral("LFail0")), later);
         QCOMPARE(p.mon(QStringLiteral("Lcheck0")), later);
@@ -136,7 +136,7 @@ private Q_SLOTS:
 
         p.fakeHttp->results.insert(QStringLiteral("http://a/"), {true, QStringLiteral("a"), {}});
         p.clock->advance(50);
-        main.monitor().tmrMon_Timer();
+        main.monitor().checkRound();
         QCOMPARE(p.mon(QStringLiteral("DownSince0")), QString());
         QCOMPARE(p.mon(QStringLiteral("LFail0")), later);
         QCOMPARE(p.mon(QStringLiteral("Lcheck0")), QStringLiteral("14/03/2026 10:02:30"));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         frmMain& main = p->mainWindow();
         alarmPause(main).start();
         p->state().blnRebootPending[0] = true;
-        main.monitor().tmrMon_Timer();
+        main.monitor().checkRound();
         QCOMPARE(
             p.logLines(),
             QStringList(u'[' + kNow + QStringLiteral("]Failed test for http://a/[REBOOTING]")));
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(p->state().blnRebootPending[0]);
 
         p.fakeHttp->results.insert(QStringLiteral("http://a/"), {true, QStringLiteral("a"), {}});
-        main.monitor().tmrMon_Timer();
+        main.monitor().checkRound();
         QVERIFY(!p->state().blnRebootPending[0]);
     }
 
@@ -175,10 +175,10 @@ private Q_SLOTS:
         configure(p, {QStringLiteral("http://a/")});
         p.setMon(QStringLiteral("DownSince0"), QStringLiteral("garbage"));
         QVERIFY(p->startUp());
-        p->mainWindow().monitor().tmrMon_Timer();
+        p->mainWindow().monitor().checkRound();
         QCOMPARE(p.mon(QStringLiteral("DownSince0")), kNow);
         p.clock->advance(100);
-        p->mainWindow().monitor().tmrMon_Timer();
+        p->mainWindow().monitor().checkRound();
         QCOMPARE(p.sayThis(),
                  sentence(QStringLiteral("Server 0"), QStringLiteral("14/03/2026 10:01:40"),
                           QStringLiteral("1"), QStringLiteral("40")));
@@ -192,7 +192,7 @@ private Q_SLOTS:
         p.setMon(QStringLiteral("DownSince0"), QStringLiteral("14/03/2026 10:00:05"));
         p.clock->set(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0, 700)));
         QVERIFY(p->startUp());
-        p->mainWindow().monitor().tmrMon_Timer();
+        p->mainWindow().monitor().checkRound();
         QCOMPARE(p.sayThis(), sentence(QStringLiteral("Server 0"), kNow, QStringLiteral("0"),
                                        QStringLiteral("-5")));
     }
@@ -217,7 +217,7 @@ private Q_SLOTS:
                       QStringLiteral("http://e/"), QStringLiteral("http://f/")});
         p.setMon(QStringLiteral("NoOfServers"), stored);
         QVERIFY(p->startUp());
-        p->mainWindow().monitor().tmrMon_Timer();
+        p->mainWindow().monitor().checkRound();
         QCOMPARE(p.fakeHttp->requested.size(), checked);
     }
 
@@ -232,7 +232,7 @@ private Q_SLOTS:
             p.setMon(QStringLiteral("URL0"), QStringLiteral("http://127.0.0.1:9/other"));
         };
         QVERIFY(p->startUp());
-        p->mainWindow().monitor().tmrMon_Timer();
+        p->mainWindow().monitor().checkRound();
         QCOMPARE(server.requests(), 1);
         for (const char* key : {"Lcheck0", "LFail0", "DownSince0"}) {
             QVERIFY2(p.mon(QString::fromLatin1(key)).isEmpty(), key);
@@ -244,7 +244,7 @@ private Q_SLOTS:
         configure(p, {QStringLiteral("http://a/")});
         QVERIFY(p->startUp());
         Child<QAction>(p->popups(), QStringLiteral("mnuSpeak")).setChecked(false);
-        p->mainWindow().monitor().tmrMon_Timer();
+        p->mainWindow().monitor().checkRound();
         QCOMPARE(p.logLines().size(), 1);
         QCOMPARE(p.sayThis(), QString());
     }
@@ -252,9 +252,9 @@ private Q_SLOTS:
     void noServersNoFetches() {
         TestProgram p;
         QVERIFY(p->startUp());
-        p->mainWindow().monitor().tmrMon_Timer();
+        p->mainWindow().monitor().checkRound();
         p.setMon(QStringLiteral("NoOfServers"), QStringLiteral("0"));
-        p->mainWindow().monitor().tmrMon_Timer();
+        p->mainWindow().monitor().checkRound();
         QCOMPARE(p.fakeHttp->requested, QStringList());
     }
 
@@ -273,7 +273,7 @@ private Q_SLOTS:
             }
         };
         QVERIFY(p->startUp());
-        p->mainWindow().monitor().tmrMon_Timer();
+        p->mainWindow().monitor().checkRound();
         QCOMPARE(server.requests(), 1);
         QCOMPARE(p.mon(QStringLiteral("Lcheck0")), kNow);
         for (const char* key : {"Lcheck1", "LFail1", "DownSince1"}) {
@@ -292,9 +292,9 @@ private Q_SLOTS:
         bool runningInside = false;
         server.onRequest = [&](const QString&) {
             runningInside = main.monitor().roundRunning();
-            FireTimer(main.monitor().tmrMon());
+            FireTimer(Timer(main, QStringLiteral("tmrMon")));
         };
-        main.monitor().tmrMon_Timer();
+        main.monitor().checkRound();
         QVERIFY(runningInside);
         QCOMPARE(server.requests(), 1);
         QVERIFY(!main.monitor().roundRunning());

@@ -1,5 +1,7 @@
 #include "ui/platform/DBusNotifier.h"
 
+#include "core/AppTitle.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -58,7 +60,7 @@ void DBusNotifier::send(const QString& entry, const Notice& notice) {
     state.asking = true;
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    call << QStringLiteral("Tarvik") << state.id << QStringLiteral("tarvik") << notice.title
+    call << ApplicationTitle() << state.id << QStringLiteral("tarvik") << notice.title
          << notice.body << QStringList() << QVariantMap() << kServerDecidesExpiry;
     auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call), &calls_);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &calls_,

@@ -1,0 +1,64 @@
+#include "monitor/Alarm.h"
+
+#include "core/EventLoop.h"
+#include "core/Timers.h"
+#include "core/platform/Beeper.h"
+
+namespace tarvik {
+namespace {
+constexpr int kPauseMs = 10000;
+constexpr int kTickMs = 1000;
+} // namespace
+
+Alarm::Alarm(Beeper& beeper, const QString& namePrefix, QObject* parent)
+    : QObject(parent), beeper_(beeper) {
+    const std::array<int, 3> intervals{kPauseMs, kTickMs, kTickMs};
+    for (int index = 0; index < static_cast<int>(timers_.size()); ++index) {
+        QTimer& timer = timers_[index];
+        timer.setObjectName(namePrefix + QString::number(index));
+        timer.setParent(this);
+        DeclareTimer(timer, intervals[index]);
+        connect(&timer, &QTimer::timeout, this, [this, index] { onTimer(index); });
+    }
+}
+
+void Alarm::onTimer(int index) {
+    switch (index) {
+    case kPause:
+        DisableTimer(timers_[kPause]);
+        EnableTimer(timers_[kBeep]);
+        EnableTimer(timers_[kFlash]);
+        break;
+    case kBeep:
+        YieldToEventLoop();
+        beeper_.beep();
+        ++intBeepCount_;
+        if (intBeepCount_ == kBeepsPerBurst) {
+            intBeepCount_ = 0;
+            DisableTimer(timers_[kBeep]);
+            EnableTimer(timers_[kPause]);
+        }
+        break;
+    case kFlash:
+        Q_EMIT flashTick();
+        break;
+    default:
+        break;
+    }
+}
+
+void Alarm::request() {
+    EnableTimer(timers_[kPause]);
+}
+
+void Alarm::holdOff() {
+    DisableTimer(timers_[kPause]);
+}
+
+void Alarm::silence() {
+    for (QTimer& timer : timers_) {
+        DisableTimer(timer);
+    }
+}
+
+} // namespace tarvik

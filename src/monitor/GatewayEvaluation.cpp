@@ -1,0 +1,53 @@
+#include "monitor/GatewayEvaluation.h"
+
+#include "core/EntryKeys.h"
+#include "core/MonSettings.h"
+#include "core/Notices.h"
+#include "core/NumberText.h"
+#include "monitor/GatewaySendCycle.h"
+#include "monitor/Outage.h"
+
+#include <algorithm>
+
+namespace tarvik {
+namespace {
+const OutageFields kGatewayOutage{GatewayField::GateWayName, GatewayField::LGateFail,
+                                  GatewayField::GateDownSince};
+} // namespace
+
+GatewayEvaluation::GatewayEvaluation(const Services& services, const GatewaySendCycle& sendCycle)
+    : services_(services), sendCycle_(sendCycle) {}
+
+std::vector<GatewayFinding> GatewayEvaluation::run() {
+    std::vector<GatewayFinding> findings;
+    const int round = sendCycle_.round();
+    if (round == evaluatedRound_) {
+        return findings;
+    }
+    evaluatedRound_ = round;
+    const int count = std::clamp<int>(services_.state.intGateCount, 0, kMaxEntries);
+    for (int slot = 0; slot < count; ++slot) {
+        const bool up = services_.state.blnGateAnswered[slot];
+        if (up) {
+            EndOutage(services_, kGatewayOutage, slot);
+        } else {
+            failed(slot);
+        }
+        findings.push_back({slot, up});
+    }
+    return findings;
+}
+
+void GatewayEvaluation::failed(int slot) {
+    WriteLog(services_,
+             QStringLiteral("Service Failed Test ") +
+                 GetMonSetting(services_.store, SlotKey(GatewayField::GateWayName, slot)));
+    const QString sentence = RecordFailure(services_, kGatewayOutage, slot);
+    ++intSpeakCount_;
+    if (intSpeakCount_ == kFindingsPerWarning) {
+        Speak(services_, sentence);
+        intSpeakCount_ = 0;
+    }
+}
+
+} // namespace tarvik

@@ -1,0 +1,84 @@
+#include "monitor/GatewayMonitor.h"
+
+#include "core/Timers.h"
+
+namespace tarvik {
+
+GatewayMonitor::GatewayMonitor(Services services, QObject* parent)
+    : QObject(parent), services_(services), alarm_(services.beeper, QStringLiteral("tmrAlert2")),
+      sendCycle_(services_, socket_), answers_(services_, sendCycle_),
+      evaluation_(services_, sendCycle_) {
+    setObjectName(QStringLiteral("gatewayMonitor"));
+    alarm_.setParent(this);
+    DeclareTimer(sendTimer_, QStringLiteral("TmrCheckGateWays"), kFirstRoundMs);
+    DeclareTimer(evaluationTimer_, QStringLiteral("tmrDealWithResponseCodes"), kEvaluationDelayMs);
+    DeclareTimer(graceTimer_, QStringLiteral("tmrStarted"), kGracePeriodMs);
+    for (QTimer* timer : {&sendTimer_, &evaluationTimer_, &graceTimer_}) {
+        timer->setParent(this);
+    }
+    socket_.setParent(this);
+    connect(&sendTimer_, &QTimer::timeout, this, &GatewayMonitor::sendRound);
+    connect(&evaluationTimer_, &QTimer::timeout, this, &GatewayMonitor::evaluate);
+    connect(&graceTimer_, &QTimer::timeout, this, &GatewayMonitor::endGracePeriod);
+    connect(&socket_, &GateSocket::datagramArrived, this, &GatewayMonitor::datagramArrived);
+}
+
+void GatewayMonitor::start() {
+    sendTimer_.start();
+    graceTimer_.start();
+}
+
+void GatewayMonitor::stop() {
+    for (QTimer* timer : {&sendTimer_, &evaluationTimer_, &graceTimer_}) {
+        DisableTimer(*timer);
+    }
+    alarm_.silence();
+    sendCycle_.abandonLookups();
+    socket_.close();
+}
+
+// Every round is evaluated once, when its answers ask for it or, failing that, after the
+// evaluation delay: a silent round reports its silent gateways too.
+void GatewayMonitor::sendRound() {
+    DisableTimer(sendTimer_);
+    sendTimer_.setInterval(kRoundIntervalMs);
+    if (sendCycle_.run() > 0) {
+        EnableTimer(evaluationTimer_);
+    }
+    EnableTimer(sendTimer_);
+}
+
+// During the grace period an answering gateway also stops the alarm, whichever gateway
+// started it.
+void GatewayMonitor::evaluate() {
+    for (const GatewayFinding& finding : evaluation_.run()) {
+        if (finding.up) {
+            Q_EMIT slotUp(finding.slot);
+            if (!blnAllowAlarm_) {
+                alarm_.silence();
+            }
+        } else {
+            Q_EMIT slotFailed(finding.slot);
+            alarm_.request();
+        }
+    }
+    DisableTimer(evaluationTimer_);
+}
+
+void GatewayMonitor::endGracePeriod() {
+    DisableTimer(graceTimer_);
+    blnAllowAlarm_ = true;
+}
+
+void GatewayMonitor::datagramArrived(const QByteArray& data, const QHostAddress& sender) {
+    if (answers_.take(data, sender)) {
+        EnableTimer(evaluationTimer_);
+    }
+}
+
+void GatewayMonitor::restartGracePeriod() {
+    blnAllowAlarm_ = false;
+    graceTimer_.start();
+}
+
+} // namespace tarvik

@@ -1,0 +1,64 @@
+#include "monitor/Outage.h"
+
+#include "core/AppTitle.h"
+#include "core/DateTimeText.h"
+#include "core/DurationText.h"
+#include "core/EntryKeys.h"
+#include "core/MonSettings.h"
+#include "core/Services.h"
+
+namespace tarvik {
+namespace {
+
+const QString kNotifyKey = QStringLiteral("Notify");
+
+// On unless the operator has switched them off; anything unrecognised leaves them on, since
+// a missed failure costs more than an unwanted notice.
+bool NotificationsOn(SettingsStore& store) {
+    const QString value = GetMonSetting(store, kNotifyKey).trimmed();
+    for (const char* off : {"0", "off", "no", "false"}) {
+        if (value.compare(QLatin1StringView(off), Qt::CaseInsensitive) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Names the entry for the notifier, so that each entry keeps one notification on screen.
+QString EntryOf(const OutageFields& fields, int slot) {
+    const QString kind =
+        fields.name == ServerField::MName ? QStringLiteral("web ") : QStringLiteral("gateway ");
+    return kind + QString::number(slot);
+}
+
+} // namespace
+
+QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
+                      const QString& checkField) {
+    SettingsStore& store = services.store;
+    // The failure and the outage it starts are one moment, also when the writes between
+    // them cross into the next second.
+    const QString failed = DateTimeText(services.clock.now());
+    const QString failKey = SlotKey(fields.lastFail, slot);
+    SaveMonSetting(store, failKey, failed);
+    if (!checkField.isEmpty()) {
+        SaveMonSetting(store, SlotKey(checkField, slot), DateTimeText(services.clock.now()));
+    }
+    const QString downKey = SlotKey(fields.downSince, slot);
+    if (!ParseDateTimeText(GetMonSetting(store, downKey))) {
+        SaveMonSetting(store, downKey, failed);
+    }
+    const QString sentence = WarningSentence(GetMonSetting(store, SlotKey(fields.name, slot)),
+                                             GetMonSetting(store, failKey),
+                                             GetMonSetting(store, downKey), services.clock.now());
+    if (NotificationsOn(store)) {
+        services.notifier.notify(EntryOf(fields, slot), ApplicationTitle(), sentence);
+    }
+    return sentence;
+}
+
+void EndOutage(const Services& services, const OutageFields& fields, int slot) {
+    SaveMonSetting(services.store, SlotKey(fields.downSince, slot), QString());
+}
+
+} // namespace tarvik

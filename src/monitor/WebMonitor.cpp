@@ -1,0 +1,103 @@
+#include "monitor/WebMonitor.h"
+
+#include "core/DateTimeText.h"
+#include "core/EntryKeys.h"
+#include "core/EventLoop.h"
+#include "core/MonSettings.h"
+#include "core/Notices.h"
+#include "core/NumberText.h"
+#include "core/Timers.h"
+#include "monitor/Outage.h"
+
+namespace tarvik {
+namespace {
+const OutageFields kWebOutage{ServerField::MName, ServerField::LFail, ServerField::DownSince};
+} // namespace
+
+bool CheckUrl(HttpFetcher& http, const QString& url) {
+    YieldToEventLoop();
+    const FetchResult result = http.OpenURL(url);
+    YieldToEventLoop();
+    return result.ok && !result.content.isEmpty();
+}
+
+WebMonitor::WebMonitor(Services services, QObject* parent)
+    : QObject(parent), services_(services), alarm_(services.beeper, QStringLiteral("tmrAlert")) {
+    setObjectName(QStringLiteral("webMonitor"));
+    alarm_.setParent(this);
+    DeclareTimer(tmrMon_, QStringLiteral("tmrMon"), kCheckIntervalMs);
+    tmrMon_.setParent(this);
+    connect(&tmrMon_, &QTimer::timeout, this, &WebMonitor::checkRound);
+}
+
+void WebMonitor::start() {
+    stopped_ = false;
+    tmrMon_.start();
+}
+
+void WebMonitor::stop() {
+    stopped_ = true;
+    DisableTimer(tmrMon_);
+    alarm_.silence();
+}
+
+// The bound is taken once, at the start. Entries may be edited or removed while a fetch
+// waits: a slot that a removal has vacated is not checked, and an outcome is stored only
+// when the slot still holds the URL that was fetched; otherwise the slot waits for the next
+// round.
+void WebMonitor::checkRound() {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    SettingsStore& store = services_.store;
+    const int last = LastSlot(GetMonSetting(store, MonKey::NoOfServers));
+    for (int slot = 0; slot <= last; ++slot) {
+        if (slot > LastSlot(GetMonSetting(store, MonKey::NoOfServers))) {
+            break;
+        }
+        const QString urlKey = SlotKey(ServerField::URL, slot);
+        const QString url = GetMonSetting(store, urlKey);
+        const bool up = CheckUrl(services_.http, url);
+        if (stopped_) {
+            break;
+        }
+        if (GetMonSetting(store, urlKey) != url) {
+            continue;
+        }
+        if (up) {
+            succeeded(slot);
+        } else {
+            failed(slot, url);
+        }
+    }
+    running_ = false;
+}
+
+void WebMonitor::succeeded(int slot) {
+    SettingsStore& store = services_.store;
+    const QString lfailKey = SlotKey(ServerField::LFail, slot);
+    if (!GetMonSetting(store, lfailKey).contains(u'/')) {
+        SaveMonSetting(store, lfailKey, QStringLiteral("None"));
+    }
+    EndOutage(services_, kWebOutage, slot);
+    SaveMonSetting(store, SlotKey(ServerField::Lcheck, slot), DateTimeText(services_.clock.now()));
+    services_.state.blnRebootPending[slot] = false;
+}
+
+// While a reboot of the server is pending, its failures are still recorded and spoken but
+// schedule no new burst of beeps.
+void WebMonitor::failed(int slot, const QString& url) {
+    Q_EMIT slotFailed(slot);
+    if (!services_.state.blnRebootPending[slot]) {
+        alarm_.request();
+        WriteLog(services_, QStringLiteral("Failed test for ") + url);
+    } else {
+        WriteLog(services_,
+                 QStringLiteral("Failed test for ") + url + QStringLiteral("[REBOOTING]"));
+        alarm_.holdOff();
+    }
+    Speak(services_, RecordFailure(services_, kWebOutage, slot, ServerField::Lcheck));
+}
+
+} // namespace tarvik

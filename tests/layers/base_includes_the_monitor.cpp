@@ -1,0 +1,2 @@
+// Must not compile: the base library cannot see the monitoring library above it.
+#include "monitor/WebMonitor.h"

@@ -1,0 +1,2 @@
+// Must not compile: the monitoring library runs without Qt Widgets.
+#include <QWidget>

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/platform/Beeper.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/HttpFetcher.h"
+#include "core/platform/IcmpEcho.h"
+#include "core/platform/Launcher.h"
+#include "core/platform/Notifier.h"
+#include "core/platform/SingleInstance.h"
+#include "core/platform/SocketLibrary.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <deque>
+
+// Doubles of the seams of the base library, for tests with or without windows.
+namespace tarvik::test {
+
+// A clock that stands still until a test moves it.
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)))
+        : now_(std::move(start)) {}
+    QDateTime now() const override { return now_; }
+    qint64 steadyMs() const override { return steadyMs_; }
+    // A change of the wall clock: the steady count stays.
+    void set(const QDateTime& moment) { now_ = moment; }
+    void advance(int seconds) { advanceMs(qint64{seconds} * 1000); }
+    void advanceMs(qint64 ms) {
+        now_ = now_.addMSecs(ms);
+        steadyMs_ += ms;
+    }
+
+private:
+    QDateTime now_;
+    qint64 steadyMs_ = 0;
+};
+
+struct ShownMessage {
+    QString text;
+    DialogButtons buttons;
+    DialogIcon icon;
+    QString title;
+};
+
+// Records every message box and answers with queued answers (OK when none is queued).
+class FakeDialogs final : public Dialogs {
+public:
+    DialogAnswer message(const QString& text, DialogButtons buttons, DialogIcon icon,
+                         const QString& title) override {
+        shown.append({text, buttons, icon, title});
+        if (answers.empty()) {
+            return DialogAnswer::Ok;
+        }
+        const DialogAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QList<ShownMessage> shown;
+    std::deque<DialogAnswer> answers;
+};
+
+class FakeBeeper final : public Beeper {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class FakeSingleInstance final : public SingleInstance {
+public:
+    Claim claim() override { return result; }
+    QString problem() const override { return QStringLiteral("no lock for you"); }
+    Claim result = Claim::Acquired;
+};
+
+// Answers fetches from a table of URL to result; URLs not in it fail.
+class FakeHttpFetcher final : public HttpFetcher {
+public:
+    FetchResult OpenURL(const QString& url) override {
+        requested.append(url);
+        return results.value(url, FetchResult{false, {}, QStringLiteral("unknown URL")});
+    }
+    void cancel() override { ++cancels; }
+    QHash<QString, FetchResult> results;
+    QStringList requested;
+    int cancels = 0;
+};
+
+// Records every command started; starts nothing. Fails with the queued error, if any.
+class FakeLauncher final : public Launcher {
+public:
+    LaunchResult start(const Command& command, LaunchWindow window) override {
+        started.append(command);
+        windows.append(window);
+        if (!failure.isEmpty()) {
+            return {false, failure};
+        }
+        return {true, {}};
+    }
+    QList<Command> started;
+    QList<LaunchWindow> windows;
+    QString failure;
+};
+
+// Answers every echo with the reply set here, and records the addresses it was sent to.
+class FakeIcmpEcho final : public IcmpEcho {
+public:
+    int SendEcho(qint32 address, QByteArrayView data, int, EchoReply& reply) override {
+        addresses.append(address);
+        reply.Status = answer.Status;
+        if (answer.Status == 0) {
+            reply.Address = address;
+            reply.RoundTripTime = answer.RoundTripTime;
+            reply.DataSize = static_cast<qint16>(data.size());
+            reply.Data = data.toByteArray();
+            return 1;
+        }
+        return 0;
+    }
+    EchoReply answer;
+    QList<qint32> addresses;
+};
+
+// A socket library that starts and cleans up without a word.
+class FakeSocketLibrary final : public SocketLibrary {
+public:
+    int startup(quint16, SocketStartupData& data) override {
+        data.wVersion = 0x0101;
+        data.iMaxSockets = 100;
+        return 0;
+    }
+    int cleanup() override { return 0; }
+};
+
+struct ShownNotification {
+    QString entry;
+    QString title;
+    QString body;
+};
+
+// Records every notification; shows none.
+class FakeNotifier final : public Notifier {
+public:
+    void notify(const QString& entry, const QString& title, const QString& body) override {
+        shown.append({entry, title, body});
+    }
+    QList<ShownNotification> shown;
+};
+} // namespace tarvik::test
