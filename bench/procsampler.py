@@ -2,19 +2,24 @@
 """Samples processes from /proc at a steady pace, one JSON line per sample.
 
 For each NAME=PID given, a sample holds:
-  ticks    utime + stime of the whole process (/proc/PID/stat), in clock ticks; this total
-           also counts threads that have ended
-  cpu_ns   CPU time summed over the threads (/proc/PID/task/*/schedstat), in nanoseconds:
-           the same quantity at a resolution fit for cutting out a few seconds
-  switches voluntary + involuntary context switches summed over the threads
-           (/proc/PID/task/*/status): how often the process went to sleep or was put aside
-  anon_kb  RssAnon (/proc/PID/status)
-  threads  number of threads
+  ticks         utime + stime of the whole process (/proc/PID/stat), in clock ticks; this
+                total also counts threads that have ended
+  cpu_ns        CPU time summed over the threads (/proc/PID/task/*/schedstat), in
+                nanoseconds: the same quantity at a resolution fit for cutting out seconds
+  voluntary     voluntary context switches summed over the threads (/proc/PID/task/*/status):
+                each is a thread going to sleep, to be woken again later
+  involuntary   involuntary context switches summed over the threads: a running thread put
+                aside for another, which says more of the machine's load than of the process
+  anonymous_kb  Anonymous of /proc/PID/smaps_rollup: private memory that no file backs
+                (heap, stacks, copied pages)
+  private_kb    Private_Clean + Private_Dirty of /proc/PID/smaps_rollup: every page mapped by
+                this process alone, file-backed ones included
+  threads       number of threads
 Per-thread figures of a thread that has ended are kept at their last sampled value, so the
 sums never go back; what such a thread did after its last sample is lost, a small gap since
 the processes measured keep their threads.
 
-Stops after --duration seconds, on SIGTERM or SIGINT, or as soon as a process has gone (exit
+Stops after --duration seconds (when given), on SIGTERM or SIGINT, or as soon as a process has gone (exit
 status 3, so that the caller notices).
 """
 
@@ -30,23 +35,21 @@ class Process:
     def __init__(self, name, pid):
         self.name = name
         self.pid = pid
-        self.last = {}  # thread id -> (cpu_ns, switches) at its last sample
-        self.ended_ns = 0
-        self.ended_switches = 0
+        self.last = {}  # thread id -> (cpu_ns, voluntary, involuntary) at its last sample
+        self.ended = (0, 0, 0)
 
     def sample(self):
         """Returns the figures of this sample, or None when the process has gone."""
         proc = Path(f"/proc/{self.pid}")
         try:
             stat = (proc / "stat").read_text()
-            status = (proc / "status").read_text()
+            rollup = (proc / "smaps_rollup").read_text()
         except (FileNotFoundError, ProcessLookupError):
             return None
         fields = stat[stat.rindex(")") + 2:].split()
         if fields[0] == "Z":
             return None
         ticks = int(fields[11]) + int(fields[12])
-        anon_kb = field_int(status, "RssAnon")  # /proc gives it in kB
 
         current = {}
         for task in (proc / "task").iterdir():
@@ -55,19 +58,23 @@ class Process:
                 task_status = (task / "status").read_text()
             except (FileNotFoundError, ProcessLookupError):
                 continue  # ended while being read: counted below as ended
-            switches = field_int(task_status, "voluntary_ctxt_switches") + field_int(
-                task_status, "nonvoluntary_ctxt_switches")
-            current[int(task.name)] = (int(schedstat[0]), switches)
-        for tid, (cpu_ns, switches) in self.last.items():
+            current[int(task.name)] = (int(schedstat[0]),
+                                       field_int(task_status, "voluntary_ctxt_switches"),
+                                       field_int(task_status, "nonvoluntary_ctxt_switches"))
+        for tid, figures in self.last.items():
             if tid not in current:
-                self.ended_ns += cpu_ns
-                self.ended_switches += switches
+                self.ended = tuple(a + b for a, b in zip(self.ended, figures))
         self.last = current
+        totals = [ended + sum(v[i] for v in current.values())
+                  for i, ended in enumerate(self.ended)]
+        # /proc gives memory in kB
         return {
             "ticks": ticks,
-            "cpu_ns": self.ended_ns + sum(v[0] for v in current.values()),
-            "switches": self.ended_switches + sum(v[1] for v in current.values()),
-            "anon_kb": anon_kb,
+            "cpu_ns": totals[0],
+            "voluntary": totals[1],
+            "involuntary": totals[2],
+            "anonymous_kb": field_int(rollup, "Anonymous"),
+            "private_kb": field_int(rollup, "Private_Clean") + field_int(rollup, "Private_Dirty"),
             "threads": len(current),
         }
 
@@ -82,7 +89,8 @@ def field_int(status, name):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--interval", type=float, default=1.0, help="seconds between samples")
-    parser.add_argument("--duration", type=float, required=True, help="seconds to sample")
+    parser.add_argument("--duration", type=float, default=float("inf"),
+                        help="seconds to sample (default: until stopped)")
     parser.add_argument("--out", required=True, help="JSON lines file, appended to")
     parser.add_argument("process", nargs="+", metavar="NAME=PID")
     args = parser.parse_args()
