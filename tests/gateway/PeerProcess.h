@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
 
@@ -11,12 +12,16 @@ namespace tarvik::test {
 
 // The gateway peer program run as a child process, its standard output kept line by line.
 // Given a file descriptor, the peer writes its standard output there instead, and output()
-// stays empty.
+// stays empty. Its state folder (XDG_STATE_HOME) is the one given, or else one of its own that
+// goes with it.
 class PeerProcess final {
 public:
-    PeerProcess(const QStringList& arguments, const QString& configRoot, int standardOutput = -1) {
+    PeerProcess(const QStringList& arguments, const QString& configRoot, int standardOutput = -1,
+                const QString& stateRoot = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configRoot);
+        environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                           stateRoot.isEmpty() ? ownState_.path() : stateRoot);
         process_.setProcessEnvironment(environment);
         if (standardOutput >= 0) {
             process_.setChildProcessModifier(
@@ -63,6 +68,7 @@ private:
         return pattern.match(output()).captured(1);
     }
 
+    QTemporaryDir ownState_;
     QProcess process_;
     QString text_;
 };

@@ -7,7 +7,9 @@
 #include "core/probe/ProbeSeeds.h"
 #include "ui/WindowStyle.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
 #include <memory>
@@ -153,8 +155,7 @@ private Q_SLOTS:
     void floodFromOneAddressIsRateLimited();
     void garbageFloodGivesOneLine();
     void unreadOutputDoesNotStopAnswers();
-    void badOptionsAreRefused_data();
-    void badOptionsAreRefused();
+    void replayIsRefusedAfterARestart();
 };
 
 void TestGatewayPeer::peerKeepsTheGatewayUpUntilItStops() {
@@ -306,11 +307,11 @@ void TestGatewayPeer::floodFromOneAddressIsRateLimited() {
                      Tally(peer.output(), QStringLiteral("rate limited")),
                  qsizetype(kBatches * kPerBatch));
     const qsizetype answered = peer.output().count(answeredFlood);
-    // A fresh address may send 16 probes at once, as a restarted monitor might; after that
-    // it gets one answered every 3.75 s, which stays far below 40 unless this test takes
-    // more than a minute and a half.
+    // A fresh address may send 16 probes at once, as a restarted monitor might; the rest of
+    // the flood is held back. How many more get through depends on the time this takes: the
+    // exact figures are tested on simulated time.
     QVERIFY2(answered >= 16, qPrintable(peer.output()));
-    QVERIFY2(answered < 40, qPrintable(peer.output()));
+    QVERIFY2(Tally(peer.output(), QStringLiteral("rate limited")) > 0, qPrintable(peer.output()));
     QTRY_COMPARE(flood.received.size(), 3 * answered);
 
     const auto other = SenderAt(QStringLiteral("127.0.0.2"));
@@ -383,24 +384,44 @@ void TestGatewayPeer::unreadOutputDoesNotStopAnswers() {
     QTRY_VERIFY(lost.match(pipe.read()).hasMatch());
 }
 
-void TestGatewayPeer::badOptionsAreRefused_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no port") << QStringList();
-    QTest::newRow("port not a number") << QStringList{"--port", "abc"};
-    QTest::newRow("port too high") << QStringList{"--port", "70000"};
-    QTest::newRow("too many answers") << QStringList{"--port", "0", "--answers", "100"};
-    QTest::newRow("seed beyond 16 bits") << QStringList{"--port", "0", "--seed1", "40000"};
-    QTest::newRow("bind not an address") << QStringList{"--port", "0", "--bind", "here"};
-    QTest::newRow("no summary interval") << QStringList{"--port", "0", "--summary-interval", "0"};
-}
-
-void TestGatewayPeer::badOptionsAreRefused() {
-    QFETCH(QStringList, arguments);
+void TestGatewayPeer::replayIsRefusedAfterARestart() {
     TestProgram program;
-    PeerProcess peer(arguments, configRoot(program));
-    QVERIFY(peer.process().waitForFinished(10000));
-    QCOMPARE(peer.process().exitCode(), 2);
-    QVERIFY(peer.process().readAllStandardError().startsWith("tarvik-gateway-peer: "));
+    QTemporaryDir state;
+    // The record is kept by port: the peer is started twice on one that was free.
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(probe.localPort());
+    probe.close();
+    const QStringList arguments =
+        QStringList{QStringLiteral("--port"), port, QStringLiteral("--bind"),
+                    QStringLiteral("127.0.0.1")} +
+        kSeedOptions + summaryEvery(1);
+    UdpPeer monitor;
+    {
+        PeerProcess first(arguments, configRoot(program), -1, state.path());
+        QVERIFY2(first.waitForPort() != 0, qPrintable(first.output()));
+        monitor.send(Probe(1234, 2), port.toUShort());
+        QTRY_COMPARE(Texts(monitor.received), QStringList({"0103", "0203", "0303"}));
+        first.stop();
+        QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.process().exitCode(), 0);
+    }
+    const QString record = state.filePath(QStringLiteral("tarvik-gateway-peer/replays-") + port);
+    QCOMPARE(QFileInfo(record).permissions(),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    PeerProcess second(arguments, configRoot(program), -1, state.path());
+    QVERIFY2(second.waitForPort() != 0, qPrintable(second.output()));
+    monitor.send(Probe(1234, 2), port.toUShort());
+    // The peer takes datagrams in turn: once the next probe is answered, the replay was seen.
+    monitor.send(Probe(1235, 2), port.toUShort());
+    QTRY_COMPARE(monitor.received.size(), 6);
+    QCOMPARE(Texts(monitor.received).mid(3), QStringList({"0103", "0203", "0303"}));
+    QTRY_COMPARE(Tally(second.output(), QStringLiteral("replayed")), 1);
+    QVERIFY(second.output().contains(QStringLiteral("refused probe for slot 3 from 127.0.0.1:%1: "
+                                                    "replayed")
+                                         .arg(monitor.port())));
+    QCOMPARE(monitor.received.size(), 6);
 }
 
 QTEST_MAIN(TestGatewayPeer)

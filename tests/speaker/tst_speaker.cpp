@@ -241,29 +241,23 @@ private Q_SLOTS:
             kPatienceMs);
     }
 
+    // What it needs and cannot have ends it at once with 1 (misused command lines, with 2, are
+    // tested with the peer's in tst_companionoptions).
     void refusesWhatItCannotUse_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("inTheWay"); // "folder", "file": what stands where it should not
-        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         const QStringList sayTrue = {QStringLiteral("--command"), QStringLiteral("true")};
-        QTest::newRow("two ways to speak")
-            << QStringList{"--command", "true", "--wav", "out"} << QString() << 2
-            << "--command and --wav cannot be used together";
-        QTest::newRow("arguments without a command")
-            << QStringList{"stray"} << QString() << 2 << "arguments are taken only with --command";
-        QTest::newRow("no such program")
-            << QStringList{"--command", "/nonexistent/say"} << QString() << 1
-            << "cannot find the program /nonexistent/say";
-        QTest::newRow("settings folder is a file")
-            << sayTrue << "folder" << 1 << "/config/Quorlin is not a folder";
-        QTest::newRow("settings file is a folder")
-            << sayTrue << "file" << 1 << "/config/Quorlin/Quorlin.ini: it is a folder";
+        QTest::newRow("no such program") << QStringList{"--command", "/nonexistent/say"}
+                                         << QString() << "cannot find the program /nonexistent/say";
+        QTest::newRow("settings folder is a file") << sayTrue << "folder"
+                                                   << "/config/Quorlin is not a folder";
+        QTest::newRow("settings file is a folder") << sayTrue << "file"
+                                                   << "/config/Quorlin/Quorlin.ini: it is a folder";
     }
     void refusesWhatItCannotUse() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, inTheWay);
-        QFETCH(int, exitCode);
         QFETCH(QString, message);
         QTemporaryDir root;
         const QString config = root.filePath(QStringLiteral("config"));
@@ -277,7 +271,7 @@ private Q_SLOTS:
         SpeakerProcess speaker(config, arguments);
         QVERIFY(speaker.process.waitForFinished(kPatienceMs));
         QCOMPARE(speaker.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(speaker.process.exitCode(), exitCode);
+        QCOMPARE(speaker.process.exitCode(), 1);
         const QString errors = speaker.errors();
         QVERIFY2(errors.startsWith(QStringLiteral("tarvik-speaker: ")) && errors.contains(message),
                  qPrintable(errors));

@@ -7,7 +7,7 @@
 
 namespace tarvik::test {
 
-// One run of the built shutdown.exe.
+// One run of a built program.
 struct ToolRun {
     bool finished = false;
     int exitCode = -1;
@@ -15,15 +15,15 @@ struct ToolRun {
     QByteArray err;
 };
 
-// Runs shutdown.exe as the monitor does: each argument passed as it is, no shell between.
-// A run that does not end within the generous limit is killed with the process object.
-inline ToolRun RunShutdownTool(const QStringList& arguments,
-                               const QProcessEnvironment& environment) {
+// Runs the program with each argument passed as it is, no shell between. A run that does not
+// end within the limit is killed with the process object and counts as not finished.
+inline ToolRun RunTool(const QString& program, const QStringList& arguments,
+                       const QProcessEnvironment& environment, int limitMs = 60000) {
     QProcess tool;
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(SHUTDOWN_TOOL), arguments);
+    tool.start(program, arguments);
     ToolRun run;
-    run.finished = tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit;
+    run.finished = tool.waitForFinished(limitMs) && tool.exitStatus() == QProcess::NormalExit;
     run.exitCode = tool.exitCode();
     run.out = tool.readAllStandardOutput();
     run.err = tool.readAllStandardError();

@@ -205,7 +205,7 @@ private:
         const qsizetype requestsBefore = ShutdownRequests(path("log-samba")).size();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        const ToolRun run = RunShutdownTool(arguments, environment);
+        const ToolRun run = RunTool(QStringLiteral(SHUTDOWN_TOOL), arguments, environment);
         QVERIFY(run.finished);
         QVERIFY2(run.exitCode == 0, (run.out + run.err).constData());
         QTRY_COMPARE_WITH_TIMEOUT(Lines(path("requests")).mid(scriptsBefore),

@@ -65,7 +65,7 @@ public:
     }
 
     ToolRun run(const QStringList& arguments) const {
-        return RunShutdownTool(arguments, environment());
+        return RunTool(QStringLiteral(SHUTDOWN_TOOL), arguments, environment());
     }
 
     bool netRan() const { return QFile::exists(recordPath()); }
@@ -169,7 +169,8 @@ private Q_SLOTS:
         QVERIFY(sandbox.ok());
         QProcessEnvironment environment = sandbox.environment();
         environment.insert(QStringLiteral("NET_EXIT"), QStringLiteral("3"));
-        const ToolRun run = RunShutdownTool({"\\\\192.0.2.10", "/A", "/Y"}, environment);
+        const ToolRun run =
+            RunTool(QStringLiteral(SHUTDOWN_TOOL), {"\\\\192.0.2.10", "/A", "/Y"}, environment);
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 3);
     }
@@ -350,7 +351,8 @@ private Q_SLOTS:
         QProcessEnvironment environment = sandbox.environment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                            configHome.replace(QStringLiteral("<sandbox>"), sandbox.root()));
-        const ToolRun run = RunShutdownTool({"\\\\192.0.2.10", "/A", "/Y"}, environment);
+        const ToolRun run =
+            RunTool(QStringLiteral(SHUTDOWN_TOOL), {"\\\\192.0.2.10", "/A", "/Y"}, environment);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(sandbox.netArguments().last(), auth);
     }
@@ -366,7 +368,8 @@ private Q_SLOTS:
         QVERIFY(QFile::link(bash, onlyBash + QStringLiteral("/bash")));
         QProcessEnvironment environment = sandbox.environment();
         environment.insert(QStringLiteral("PATH"), onlyBash);
-        const ToolRun run = RunShutdownTool({"\\\\192.0.2.10", "/A", "/Y"}, environment);
+        const ToolRun run =
+            RunTool(QStringLiteral(SHUTDOWN_TOOL), {"\\\\192.0.2.10", "/A", "/Y"}, environment);
         VerifyRefused(sandbox, run, 1);
         QVERIFY(run.err.contains("samba-common-bin"));
     }

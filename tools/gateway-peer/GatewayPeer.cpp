@@ -1,6 +1,7 @@
 #include "GatewayPeer.h"
 
 #include "LineOutput.h"
+#include "PeerClock.h"
 #include "core/probe/ProbeProtocol.h"
 
 #include <QNetworkDatagram>
@@ -24,9 +25,9 @@ QString endpoint(const QHostAddress& address, quint16 port) {
 
 } // namespace
 
-GatewayPeer::GatewayPeer(PeerOptions options, LineOutput& output)
-    : options_(std::move(options)), report_(output, options_.summaryInterval) {
-    clock_.start();
+GatewayPeer::GatewayPeer(PeerOptions options, LineOutput& output, const PeerClock& clock)
+    : options_(std::move(options)), report_(output, options_.summaryInterval), clock_(clock),
+      replays_(clock, [this](const QString& line) { report_.say(line); }) {
     connect(&socket_, &QUdpSocket::readyRead, this, &GatewayPeer::drain);
 }
 
@@ -40,6 +41,9 @@ bool GatewayPeer::start() {
                     .arg(endpoint(options_.bindAddress, port()))
                     .arg(options_.seeds.first)
                     .arg(options_.seeds.second));
+    if (!options_.replayRecord.isEmpty()) {
+        replays_.keepIn(options_.replayRecord);
+    }
     return true;
 }
 
@@ -62,23 +66,25 @@ void GatewayPeer::handle(const QByteArray& data, const QHostAddress& sender, qui
                             .arg(data.size())
                             .arg(endpoint(sender, senderPort)));
         }
+        Q_EMIT handled(PeerEvent::NotAProbe);
         return;
     }
     const QString from = endpoint(sender, senderPort);
-    const qint64 now = clock_.elapsed();
     const auto keyHigh = static_cast<quint8>(data[0]);
     const auto keyLow = static_cast<quint8>(data[1]);
-    if (replays_.seen(keyHigh, keyLow, *slot, now)) {
+    if (replays_.seen(keyHigh, keyLow, *slot)) {
         turnAway(PeerEvent::Replayed, *slot, from);
         return;
     }
     // A replay is refused before it can use up the sender's allowance.
-    if (!rateLimit_.take(sender, now)) {
+    if (!rateLimit_.take(sender, clock_.steadyMs())) {
         turnAway(PeerEvent::RateLimited, *slot, from);
         return;
     }
-    replays_.answered(keyHigh, keyLow, *slot, now);
+    // Recorded before it is answered, so that no answer goes out that a restart forgets.
+    replays_.answered(keyHigh, keyLow, *slot);
     answer(*slot, sender, senderPort, from);
+    Q_EMIT handled(PeerEvent::Answered);
 }
 
 void GatewayPeer::answer(int slot, const QHostAddress& sender, quint16 senderPort,
@@ -103,6 +109,7 @@ void GatewayPeer::answer(int slot, const QHostAddress& sender, quint16 senderPor
 }
 
 void GatewayPeer::turnAway(PeerEvent reason, int slot, const QString& from) {
+    Q_EMIT handled(reason);
     if (!report_.count(reason)) {
         return;
     }

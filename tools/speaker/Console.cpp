@@ -1,27 +1,15 @@
 #include "Console.h"
 
+#include "OneLine.h"
+#include "SpeakerOptions.h"
+
 #include <cstdio>
 
 namespace tarvik {
 namespace {
 
-// Text from the settings file may hold line breaks; each report stays one line.
-QString oneLine(const QString& text) {
-    QString line;
-    line.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator) {
-            line += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
-
 void write(std::FILE* stream, const QString& line) {
-    std::fputs((oneLine(line) + u'\n').toUtf8().constData(), stream);
+    std::fputs((OneLine(line) + u'\n').toUtf8().constData(), stream);
     std::fflush(stream);
 }
 
@@ -32,7 +20,7 @@ void PrintLine(const QString& line) {
 }
 
 void PrintError(const QString& message) {
-    write(stderr, QStringLiteral("tarvik-speaker: ") + message);
+    write(stderr, kSpeakerName + QStringLiteral(": ") + message);
 }
 
 } // namespace tarvik
