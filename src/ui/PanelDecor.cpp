@@ -2,6 +2,7 @@
 
 #include "ui/Twips.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tarvik {
@@ -29,16 +30,37 @@ PanelDecor::PanelDecor(QWidget& window, Layer layer) : QWidget(&window) {
 
 void PanelDecor::addFrame(const QRectF& twips) {
     frames_.append(twips);
+    drawn_ = QPixmap();
     update();
 }
 
 void PanelDecor::addLine(const QLineF& twips, const QColor& colour) {
     lines_.append({twips, colour});
+    drawn_ = QPixmap();
     update();
 }
 
-void PanelDecor::paintEvent(QPaintEvent*) {
+void PanelDecor::resizeEvent(QResizeEvent* event) {
+    drawn_ = QPixmap();
+    QWidget::resizeEvent(event);
+}
+
+void PanelDecor::paintEvent(QPaintEvent* event) {
+    const qreal ratio = devicePixelRatioF();
+    if (drawn_.isNull() || drawn_.devicePixelRatio() != ratio) {
+        drawn_ = QPixmap(size() * ratio);
+        drawn_.setDevicePixelRatio(ratio);
+        drawn_.fill(Qt::transparent);
+        QPainter onPixmap(&drawn_);
+        draw(onPixmap);
+    }
     QPainter painter(this);
+    const QRect area = event->rect();
+    painter.drawPixmap(area, drawn_,
+                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void PanelDecor::draw(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = pixelsPerTwip() * 120;
     painter.setPen(QPen(QColor(0, 0, 96), 2));

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLineF>
 #include <QList>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -23,14 +24,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Line {
         QLineF twips;
         QColor colour;
     };
+    void draw(QPainter& painter) const;
+
     QList<QRectF> frames_;
     QList<Line> lines_;
+    // The layer drawn once: the banner scrolling over it repaints a strip twenty times a
+    // second, which then costs a copy of that strip instead of drawing every frame anew.
+    QPixmap drawn_;
 };
 
 } // namespace tarvik

@@ -5,7 +5,11 @@
 #include "ui/Twips.h"
 
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
+#include <QStyle>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -38,9 +42,10 @@ QString PlainToolTip(const QString& text) {
     return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
-QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
-                   double height, const QColor& background, const QColor& text) {
-    auto* label = new QLabel(&parent);
+namespace {
+
+QLabel* Dress(QLabel* label, const QString& name, double left, double top, double width,
+              double height, const QColor& background, const QColor& text) {
     label->setObjectName(name);
     label->setGeometry(TwipsRect(left, top, width, height));
     // Labels show names and addresses as stored: never as markup.
@@ -52,9 +57,52 @@ QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top
     return label;
 }
 
+// A label that draws itself once and then shows the picture: it moves twenty times a second,
+// and laying its text out anew at each move would cost more than the move.
+class PicturedLabel final : public QLabel {
+public:
+    explicit PicturedLabel(QWidget& parent) : QLabel(&parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const qreal ratio = devicePixelRatioF();
+        if (picture_.isNull() || picture_.size() != size() * ratio || drawnText_ != text() ||
+            drawnFont_ != font() || drawnPalette_ != palette()) {
+            picture_ = QPixmap(size() * ratio);
+            picture_.setDevicePixelRatio(ratio);
+            picture_.fill(Qt::transparent);
+            QPainter onPicture(&picture_);
+            onPicture.setFont(font());
+            style()->drawItemText(&onPicture, contentsRect(),
+                                  QStyle::visualAlignment(layoutDirection(), alignment()),
+                                  palette(), isEnabled(), text(), foregroundRole());
+            drawnText_ = text();
+            drawnFont_ = font();
+            drawnPalette_ = palette();
+        }
+        QPainter painter(this);
+        const QRect area = event->rect();
+        painter.drawPixmap(area, picture_,
+                           QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    }
+
+private:
+    QPixmap picture_;
+    QString drawnText_;
+    QFont drawnFont_;
+    QPalette drawnPalette_;
+};
+
+} // namespace
+
+QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
+                   double height, const QColor& background, const QColor& text) {
+    return Dress(new QLabel(&parent), name, left, top, width, height, background, text);
+}
+
 QLabel* PlaceBanner(QWidget& parent, const QString& text, double left, double top, double width) {
-    QLabel* banner = PlaceLabel(parent, QStringLiteral("lblScroll"), left, top, width, 615,
-                                Qt::transparent, kLabelYellow);
+    QLabel* banner = Dress(new PicturedLabel(parent), QStringLiteral("lblScroll"), left, top, width,
+                           615, Qt::transparent, kLabelYellow);
     banner->setAutoFillBackground(false);
     // At its design left only the banner's right end lies inside the window: text set to
     // that end shows from the first tick on, however wide the installed font draws it.
