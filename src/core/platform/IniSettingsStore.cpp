@@ -44,14 +44,18 @@ public:
     // waitMs, else the errno of the failure.
     int acquire(const QByteArray& path, int waitMs) {
         // Owner-only: anyone who can open the file can hold the lock and so stop every write.
-        fd_ =
-            ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+        // Not blocking, should a named pipe stand in its place.
+        fd_ = ::open(path.constData(),
+                     O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
         if (fd_ < 0) {
             return errno;
         }
         struct stat st {};
         if (::fstat(fd_, &st) != 0) {
             return errno;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return EINVAL;
         }
         if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) {
             // A lock file made open to others earlier is closed to them from now on.
