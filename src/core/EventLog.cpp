@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvik {
 namespace {
@@ -16,29 +21,68 @@ QString upperHex(char16_t code, int digits) {
     return QString::number(code, 16).toUpper().rightJustified(digits, u'0');
 }
 
-// The event text with every control character and Unicode line break written as an escape,
-// so that text from outside (a URL) can neither break its line in two nor drive a terminal
-// that shows the file.
-QString escapedEvent(const QString& event) {
+// A character as the log writes it: every control character and Unicode line break as an
+// escape, so that text from outside (a URL) can neither break its line in two nor drive a
+// terminal that shows the file.
+QString escaped(QChar c) {
+    const char16_t u = c.unicode();
+    if (u == u'\r') {
+        return QStringLiteral("\\r");
+    }
+    if (u == u'\n') {
+        return QStringLiteral("\\n");
+    }
+    if (u == u'\t') {
+        return QStringLiteral("\\t");
+    }
+    if (u < 0x20 || u == 0x7f) {
+        return QStringLiteral("\\x") + upperHex(u, 2);
+    }
+    if ((u >= 0x80 && u <= 0x9f) || u == 0x2028 || u == 0x2029) {
+        return QStringLiteral("\\u") + upperHex(u, 4);
+    }
+    return c;
+}
+
+qsizetype escapedLength(QChar c) {
+    const char16_t u = c.unicode();
+    if (u == u'\r' || u == u'\n' || u == u'\t') {
+        return 2;
+    }
+    if (u < 0x20 || u == 0x7f) {
+        return 4;
+    }
+    if ((u >= 0x80 && u <= 0x9f) || u == 0x2028 || u == 0x2029) {
+        return 6;
+    }
+    return 1;
+}
+
+// The escaped text of event[from, to).
+QString escapedRange(const QString& event, qsizetype from, qsizetype to) {
     QString out;
-    out.reserve(event.size());
-    for (const QChar c : event) {
-        const char16_t u = c.unicode();
-        if (u == u'\r') {
-            out += u"\\r";
-        } else if (u == u'\n') {
-            out += u"\\n";
-        } else if (u == u'\t') {
-            out += u"\\t";
-        } else if (u < 0x20 || u == 0x7f) {
-            out += QStringLiteral("\\x") + upperHex(u, 2);
-        } else if ((u >= 0x80 && u <= 0x9f) || u == 0x2028 || u == 0x2029) {
-            out += QStringLiteral("\\u") + upperHex(u, 4);
-        } else {
-            out += c;
-        }
+    out.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        out += escaped(event[i]);
     }
     return out;
+}
+
+// What of a cut event is kept: its start, which tells what happened and to what, and its end,
+// where a caller may have added a mark of its own.
+constexpr qsizetype kKeptHead = 1500;
+constexpr qsizetype kKeptTail = 450;
+
+// Why nothing was written to a file, for the report.
+QString problemText(int error) {
+    if (error == ELOOP) {
+        return QStringLiteral("it is a symbolic link");
+    }
+    if (error == ENXIO) {
+        // A named pipe no one reads, or a device that is not there.
+        return QStringLiteral("it is not a regular file");
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -51,8 +95,8 @@ LogFolders LogFolders::standard() {
     return {QCoreApplication::applicationDirPath(), state + QStringLiteral("/Quorlin/logs")};
 }
 
-EventLog::EventLog(const Clock& clock, LogFolders folders)
-    : clock_(clock), folders_(std::move(folders)) {}
+EventLog::EventLog(const Clock& clock, LogFolders folders, ProblemReport report)
+    : clock_(clock), folders_(std::move(folders)), report_(std::move(report)) {}
 
 QString EventLog::fileName(const QDate& day) {
     return QLocale::system().toString(day, QStringLiteral("dd MMM yyyy")) + QStringLiteral(".txt");
@@ -67,22 +111,103 @@ QString EventLog::todaysFile() const {
     const QString name = fileName(clock_.now().date());
     for (const QString& candidate : {folders_.primary, folders_.fallback}) {
         const QFileInfo file(candidate + u'/' + name);
-        if (!candidate.isEmpty() && file.isFile()) {
+        if (!candidate.isEmpty() && file.isFile() && !file.isSymLink()) {
             return file.filePath();
         }
     }
     return {};
 }
 
-bool EventLog::append(const QString& folder, const QString& name, const QByteArray& line) const {
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        return false;
+QString EventLog::lineText(const QString& event) {
+    qsizetype length = 0;
+    for (const QChar c : event) {
+        length += escapedLength(c);
     }
-    QFile file(folder + u'/' + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return false;
+    if (length <= kMostEventChars) {
+        return escapedRange(event, 0, event.size());
     }
-    return file.write(line) == line.size() && file.flush();
+    // Whole escapes only, and never half of a surrogate pair.
+    qsizetype head = 0;
+    for (qsizetype kept = 0; head < event.size();) {
+        const qsizetype step = event[head].isHighSurrogate() ? 2 : 1;
+        qsizetype adds = 0;
+        for (qsizetype i = head; i < std::min(head + step, event.size()); ++i) {
+            adds += escapedLength(event[i]);
+        }
+        if (kept + adds > kKeptHead) {
+            break;
+        }
+        kept += adds;
+        head += step;
+    }
+    qsizetype tail = event.size();
+    for (qsizetype kept = 0; tail > head;) {
+        const qsizetype step = tail - 2 >= head && event[tail - 1].isLowSurrogate() &&
+                                       event[tail - 2].isHighSurrogate()
+                                   ? 2
+                                   : 1;
+        qsizetype adds = 0;
+        for (qsizetype i = tail - step; i < tail; ++i) {
+            adds += escapedLength(event[i]);
+        }
+        if (kept + adds > kKeptTail) {
+            break;
+        }
+        kept += adds;
+        tail -= step;
+    }
+    return escapedRange(event, 0, head) +
+           QStringLiteral("\u2026[cut %1 characters]\u2026").arg(tail - head) +
+           escapedRange(event, tail, event.size());
+}
+
+QString EventLog::append(const QString& folder, const QString& name, const QByteArray& line) {
+    if (folder.isEmpty()) {
+        return QStringLiteral("no folder");
+    }
+    if (!QDir().mkpath(folder)) {
+        return QStringLiteral("cannot make the folder");
+    }
+    // Not following a link: whoever can write in the folder could otherwise have the lines
+    // appended to any file the program may write. Not blocking, should a named pipe stand in
+    // the file's place.
+    const QByteArray path = QFile::encodeName(folder + u'/' + name);
+    const int fd = ::open(
+        path.constData(),
+        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        return problemText(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("it is not a regular file");
+    }
+    int error = 0;
+    qsizetype done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (error != 0 && done > 0) {
+        // Part of the line went in (the disk filled up): take it out again, so that the next
+        // line does not join a fragment. The line ends where the file position now stands.
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        if (end >= done) {
+            ::ftruncate(fd, end - done);
+        }
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) {
+        error = errno;
+    }
+    return error == 0 ? QString() : problemText(error);
 }
 
 void EventLog::write(const QString& event) {
@@ -91,23 +216,25 @@ void EventLog::write(const QString& event) {
     const QDateTime moment = clock_.now();
     const QString name = fileName(moment.date());
     const QByteArray line =
-        (u'[' + DateTimeText(moment) + u']' + escapedEvent(event) + QStringLiteral("\r\n"))
-            .toUtf8();
-    if (append(folders_.primary, name, line)) {
+        (u'[' + DateTimeText(moment) + u']' + lineText(event) + QStringLiteral("\r\n")).toUtf8();
+    const QString primaryProblem = append(folders_.primary, name, line);
+    if (primaryProblem.isEmpty()) {
         return;
     }
-    if (append(folders_.fallback, name, line)) {
+    const QString fallbackProblem = append(folders_.fallback, name, line);
+    if (fallbackProblem.isEmpty()) {
         if (!reportedFallback_) {
             reportedFallback_ = true;
-            std::fprintf(stderr, "tarvik: log: cannot write in %s, writing in %s instead\n",
-                         qPrintable(folders_.primary), qPrintable(folders_.fallback));
+            report_(QStringLiteral("cannot write %1 in %2 (%3), writing in %4 instead")
+                        .arg(name, folders_.primary, primaryProblem, folders_.fallback));
         }
         return;
     }
     if (!reportedFailure_) {
         reportedFailure_ = true;
-        std::fprintf(stderr, "tarvik: log: cannot write %s in %s or %s\n", qPrintable(name),
-                     qPrintable(folders_.primary), qPrintable(folders_.fallback));
+        report_(
+            QStringLiteral("cannot write %1 in %2 (%3) or %4 (%5)")
+                .arg(name, folders_.primary, primaryProblem, folders_.fallback, fallbackProblem));
     }
 }
 

@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace tarvik;
 using tarvik::test::FakeClock;
@@ -90,9 +93,15 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         FakeClock clock;
-        EventLog log(clock, {primary, dir.path() + QStringLiteral("/state/logs")});
+        QStringList reports;
+        EventLog log(clock, {primary, dir.path() + QStringLiteral("/state/logs")},
+                     [&reports](const QString& r) { reports << r; });
         log.write(QStringLiteral("one"));
         log.write(QStringLiteral("two"));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QStringLiteral("writing in ") + dir.path() +
+                                     QStringLiteral("/state/logs instead")),
+                 qPrintable(reports[0]));
         QCOMPARE(log.folder(), dir.path() + QStringLiteral("/state/logs"));
         const QString fallback =
             dir.path() + QStringLiteral("/state/logs/") + EventLog::fileName(clock.now().date());
@@ -102,9 +111,133 @@ private Q_SLOTS:
 
     void noWritableFolderIsNotAnError() {
         FakeClock clock;
-        EventLog log(clock, {QStringLiteral("/proc/nonexistent"), QStringLiteral("/proc/none")});
+        QStringList reports;
+        EventLog log(clock, {QStringLiteral("/proc/nonexistent"), QStringLiteral("/proc/none")},
+                     [&reports](const QString& r) { reports << r; });
         log.write(QStringLiteral("lost, and reported once"));
         log.write(QStringLiteral("lost again"));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QStringLiteral("/proc/nonexistent")) &&
+                     reports[0].contains(QStringLiteral("/proc/none")),
+                 qPrintable(reports[0]));
+    }
+
+    // Whoever can write in the program's folder must not be able to have lines appended to a
+    // file of their choosing, nor stop the program with a pipe no one reads: only a regular
+    // file there is written. Anything else counts as a file that cannot be written, and is
+    // left as it is.
+    void onlyARegularFileIsWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("link to a file") << "link"
+                                        << "it is a symbolic link";
+        QTest::newRow("link to no file") << "dangling"
+                                         << "it is a symbolic link";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "it is not a regular file";
+    }
+    void onlyARegularFileIsWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        FakeClock clock;
+        const QString primary = dir.path() + QStringLiteral("/bin");
+        const QString fallback = dir.path() + QStringLiteral("/state/logs");
+        const QString today = primary + u'/' + EventLog::fileName(clock.now().date());
+        const QString target = dir.path() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(primary));
+        if (kind == QStringLiteral("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(today).constData(), 0600), 0);
+        } else {
+            if (kind == QStringLiteral("link")) {
+                QFile file(target);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("kept\n");
+            }
+            QVERIFY(QFile::link(target, today));
+        }
+        QStringList reports;
+        EventLog log(clock, {primary, fallback}, [&reports](const QString& r) { reports << r; });
+        log.write(QStringLiteral("one"));
+        log.write(QStringLiteral("two"));
+
+        QCOMPARE(read(fallback + u'/' + EventLog::fileName(clock.now().date())),
+                 QByteArray("[14/03/2026 10:00:00]one\r\n[14/03/2026 10:00:00]two\r\n"));
+        QCOMPARE(read(target),
+                 kind == QStringLiteral("link") ? QByteArray("kept\n") : QByteArray());
+        QCOMPARE(QFile::exists(target), kind == QStringLiteral("link"));
+        if (kind != QStringLiteral("pipe")) {
+            QCOMPARE(QFileInfo(today).symLinkTarget(), target);
+        }
+        QCOMPARE(log.todaysFile(), fallback + u'/' + EventLog::fileName(clock.now().date()));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(problem), qPrintable(reports[0]));
+    }
+
+    // A value from outside (a URL of a megabyte) must not make every line that names it as
+    // big: an event is cut in the middle to a bounded length, with a mark that says so.
+    // The start says what happened to what, the end keeps what a caller added after the
+    // value, and no escape or character is cut in two.
+    void longEventsAreCut_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("escapedLength"); // of each character of the event
+        const QString url = QStringLiteral("http://host/") + QString(1 << 20, u'a');
+        QTest::newRow("long URL") << QStringLiteral("Failed test for ") + url
+                                  << QStringLiteral("Failed test for http://host/aaa")
+                                  << QStringLiteral("aaa") << 1;
+        QTest::newRow("long URL, marked after")
+            << QStringLiteral("Failed test for ") + url + QStringLiteral("[REBOOTING]")
+            << QStringLiteral("Failed test for http://host/aaa") << QStringLiteral("aaa[REBOOTING]")
+            << 1;
+        QTest::newRow("escapes of two")
+            << QString(5000, u'\n') << QStringLiteral("\\n\\n") << QStringLiteral("\\n\\n") << 2;
+        QTest::newRow("escapes of four")
+            << QString(5000, QChar(1)) << QStringLiteral("\\x01") << QStringLiteral("\\x01") << 4;
+        const QString face = QStringLiteral("\U0001F600");
+        QTest::newRow("surrogate pairs") << face.repeated(3000) << face << face << 1;
+    }
+    void longEventsAreCut() {
+        QFETCH(QString, event);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(int, escapedLength);
+        const QString text = EventLog::lineText(event);
+        QVERIFY(text.size() <= EventLog::kMostEventChars);
+        QVERIFY(text.size() > EventLog::kMostEventChars * 3 / 4);
+        QVERIFY(text.startsWith(start));
+        QVERIFY(text.endsWith(end));
+        static const QRegularExpression mark(
+            QStringLiteral("\u2026\\[cut (\\d+) characters\\]\u2026"));
+        const QRegularExpressionMatch cut = mark.match(text);
+        QVERIFY2(cut.hasMatch(), qPrintable(text.left(100)));
+        const QString head = text.left(cut.capturedStart());
+        const QString tail = text.mid(cut.capturedEnd());
+        // Every escape whole, no character cut in two, and what is kept and what is cut add
+        // up to the event.
+        QCOMPARE(head.size() % escapedLength, 0);
+        QCOMPARE(tail.size() % escapedLength, 0);
+        QCOMPARE(QString::fromUtf8(text.toUtf8()), text);
+        QCOMPARE((head.size() + tail.size()) / escapedLength + cut.captured(1).toLongLong(),
+                 event.size());
+        if (escapedLength == 1) {
+            QVERIFY(event.startsWith(head));
+            QVERIFY(event.endsWith(tail));
+        }
+    }
+
+    // Up to the bound an event is written whole; the line written is the event as cut.
+    void eventsUpToTheBoundAreWhole() {
+        const QString fits(EventLog::kMostEventChars, u'x');
+        QCOMPARE(EventLog::lineText(fits), fits);
+        QTemporaryDir dir;
+        FakeClock clock;
+        EventLog log(clock, {dir.path(), QString()});
+        const QString event = QStringLiteral("Service Failed Test ") + QString(100000, u'g');
+        log.write(event);
+        QCOMPARE(read(dir.path() + u'/' + EventLog::fileName(clock.now().date())),
+                 "[14/03/2026 10:00:00]" + EventLog::lineText(event).toUtf8() + "\r\n");
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/EntryKeys.h"
 #include "core/IniDocument.h"
 #include "core/MonSettings.h"
+#include "core/Notices.h"
 #include "core/platform/IniSettingsStore.h"
 
 #include <QDir>
@@ -11,6 +12,13 @@
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Generous: the machine is shared and may be slow.
+constexpr int kPatienceMs = 30000;
+
+} // namespace
 
 using namespace tarvik;
 
@@ -35,6 +43,22 @@ private:
         struct stat st {};
         ::stat(QFile::encodeName(path).constData(), &st);
         return st;
+    }
+    // What stands at path itself, a link not followed: kind, identity, size and times.
+    static QList<qint64> lstatOf(const QString& path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            return {};
+        }
+        return {qint64(st.st_mode),        qint64(st.st_ino),          qint64(st.st_size),
+                qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
+                qint64(st.st_ctim.tv_nsec)};
+    }
+    // Puts what was made at other in the place of path in one step, as a person or program
+    // replacing the file would.
+    static bool moveOver(const QString& other, const QString& path) {
+        return ::rename(QFile::encodeName(other).constData(),
+                        QFile::encodeName(path).constData()) == 0;
     }
 
 private Q_SLOTS:
@@ -370,6 +394,135 @@ cp "$1/Quorlin/Quorlin.ini" "$2/with-room.ini"
         const QByteArray withRoom = readFile(out + QStringLiteral("/with-room.ini"));
         QVERIFY(withRoom.contains("\nK0=changed0\n"));
         QVERIFY(withRoom.contains("\nK299=" + QByteArray(250, 'x') + "299\n"));
+    }
+
+    // Something other than a settings file put in its place is never opened if it could
+    // block (a named pipe) or never end (a device), nor read or written over if it is too big:
+    // it is reported once, the values last read stand, and new values are kept in memory,
+    // where reads see them. When a settings file is put back it is read, and the kept values
+    // go into it.
+    void onlyASettingsFileIsUsed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("named pipe") << "pipe"
+                                    << "it is a named pipe, not a regular file";
+        QTest::newRow("link to an endless device") << "zero"
+                                                   << "it is a device, not a regular file";
+        QTest::newRow("file over the limit") << "big"
+                                             << "it is larger than 16 MiB";
+    }
+    void onlyASettingsFileIsUsed() {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        QStringList reports;
+        IniSettingsStore store(dir.path(), [&reports](const QString& r) { reports << r; });
+        const QString path = store.filePath(kApplication);
+        writeFile(path, "[Mon]\nNoOfServers=2\n");
+        QCOMPARE(GetMonSetting(store, QStringLiteral("NoOfServers")), QStringLiteral("2"));
+
+        const QString other = dir.path() + QStringLiteral("/other");
+        const QByteArray otherName = QFile::encodeName(other);
+        if (kind == QStringLiteral("pipe")) {
+            QCOMPARE(::mkfifo(otherName.constData(), 0600), 0);
+        } else if (kind == QStringLiteral("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), other));
+        } else {
+            writeFile(other, "[Mon]\nNoOfServers=9\n");
+            QVERIFY(QFile::resize(other, kSettingsFileLimit + 1));
+        }
+        QVERIFY(moveOver(other, path));
+        const QList<qint64> placed = lstatOf(path);
+
+        QCOMPARE(GetMonSetting(store, QStringLiteral("NoOfServers")), QStringLiteral("2"));
+        QVERIFY(!store.setValue(kApplication, kMonSection, QStringLiteral("URL0"),
+                                QStringLiteral("http://a")));
+        QVERIFY(!store.setValues(
+            kApplication, kSpeechSection,
+            {{kSayThisKey, QStringLiteral("one")}, {kSayThisSerialKey, QStringLiteral("1")}}));
+        QCOMPARE(GetMonSetting(store, QStringLiteral("URL0")), QStringLiteral("http://a"));
+        QCOMPARE(store.value(kApplication, kSpeechSection, kSayThisSerialKey), QStringLiteral("1"));
+        QVERIFY(store.hasWaitingValues());
+        QVERIFY(!store.writeWaitingValues(0)); // as its timer does
+        QCOMPARE(lstatOf(path), placed);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(path + QStringLiteral(": ") + problem),
+                 qPrintable(reports[0]));
+
+        writeFile(other, "[Mon]\nNoOfServers=3\n");
+        QVERIFY(moveOver(other, path));
+        QCOMPARE(GetMonSetting(store, QStringLiteral("NoOfServers")), QStringLiteral("3"));
+        QCOMPARE(GetMonSetting(store, QStringLiteral("URL0")), QStringLiteral("http://a"));
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(path),
+                                  QByteArray("[Mon]\nNoOfServers=3\nURL0=http://a\n\n"
+                                             "[Speech]\nSayThis=one\nSayThisSerial=1\n"),
+                                  kPatienceMs);
+        QVERIFY(!store.hasWaitingValues());
+        QCOMPARE(reports.size(), 1);
+    }
+
+    // Another process holds the store's lock: writes return at once, without their values in
+    // the file; reads see the newest value of each key; when the lock comes free, every value
+    // goes into the file, the ones written together in the same replacement.
+    void lockHeldByAnotherProcess() {
+        QTemporaryDir dir;
+        QStringList reports;
+        IniSettingsStore store(dir.path(), [&reports](const QString& r) { reports << r; });
+        const QString path = store.filePath(kApplication);
+        QVERIFY(
+            store.setValue(kApplication, kMonSection, QStringLiteral("A"), QStringLiteral("1")));
+
+        QProcess holder;
+        holder.start(writerPath(), {QStringLiteral("--hold-lock"), dir.path()});
+        QVERIFY(holder.waitForReadyRead(kPatienceMs));
+        QCOMPARE(holder.readLine(), QByteArray("locked\n"));
+
+        const auto say = [&store](const char* sentence, const char* serial) {
+            return store.setValues(kApplication, kSpeechSection,
+                                   {{kSayThisKey, QLatin1String(sentence)},
+                                    {kSayThisSerialKey, QLatin1String(serial)}});
+        };
+        QVERIFY(!say("one", "1"));
+        QVERIFY(
+            !store.setValue(kApplication, kMonSection, QStringLiteral("a"), QStringLiteral("2")));
+        QVERIFY(!say("two", "2"));
+        QCOMPARE(GetMonSetting(store, QStringLiteral("A")), QStringLiteral("2"));
+        QCOMPARE(store.value(kApplication, kSpeechSection, kSayThisKey), QStringLiteral("two"));
+        QCOMPARE(store.value(kApplication, kSpeechSection, kSayThisSerialKey), QStringLiteral("2"));
+        QCOMPARE(readFile(path), QByteArray("[Mon]\nA=1\n"));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QStringLiteral("locked by another process")),
+                 qPrintable(reports[0]));
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(kPatienceMs));
+        QCOMPARE(holder.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            readFile(path), QByteArray("[Mon]\nA=2\n\n[Speech]\nSayThis=two\nSayThisSerial=2\n"),
+            kPatienceMs);
+        QVERIFY(!store.hasWaitingValues());
+        QCOMPARE(reports.size(), 1);
+    }
+
+    // Anyone who can open the lock file can hold the lock and stop every write: it is the
+    // owner's only, also when an earlier version made it open to others.
+    void lockFileIsTheOwnersOnly_data() {
+        QTest::addColumn<bool>("madeOpenBefore");
+        QTest::newRow("made by the store") << false;
+        QTest::newRow("made open to others before") << true;
+    }
+    void lockFileIsTheOwnersOnly() {
+        QFETCH(bool, madeOpenBefore);
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString lock = store.filePath(kApplication) + QStringLiteral(".lock");
+        if (madeOpenBefore) {
+            writeFile(lock, QByteArray());
+            QVERIFY(::chmod(QFile::encodeName(lock).constData(), 0666) == 0);
+        }
+        QVERIFY(
+            store.setValue(kApplication, kMonSection, QStringLiteral("A"), QStringLiteral("1")));
+        QCOMPARE(statOf(lock).st_mode & 07777, mode_t(0600));
     }
 
     void changesByOthersAreSeen() {

@@ -4,15 +4,10 @@
 #include "core/EntryKeys.h"
 #include "core/IniDocument.h"
 #include "core/Notices.h"
+#include "core/SettingsFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarvik {
 
@@ -55,31 +50,16 @@ bool RequestWatch::start() {
 // replaces the whole file at each write.
 RequestWatch::Reading RequestWatch::read() const {
     Reading reading;
-    const int fd = ::open(QFile::encodeName(file_).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            reading.outcome = Reading::Outcome::Unreadable;
-            reading.error = QStringLiteral("cannot read %1: %2")
-                                .arg(file_, QString::fromLocal8Bit(std::strerror(errno)));
-        }
+    const SettingsFileReading file = ReadSettingsFile(file_);
+    if (file.outcome == SettingsFileReading::Outcome::Missing) {
         return reading;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    if (file.outcome != SettingsFileReading::Outcome::Read) {
         reading.outcome = Reading::Outcome::Unreadable;
-        reading.error = QStringLiteral("cannot read %1: it is a folder").arg(file_);
+        reading.error = file.problem;
         return reading;
     }
-    QFile file;
-    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reading.outcome = Reading::Outcome::Unreadable;
-        reading.error = QStringLiteral("cannot read %1: %2").arg(file_, file.errorString());
-        return reading;
-    }
-    const IniDocument document = IniDocument::parse(bytes);
+    const IniDocument document = IniDocument::parse(file.bytes);
     reading.outcome = Reading::Outcome::Read;
     reading.serial =
         ReadSpeechSerial(document.value(kSpeechSection, kSayThisSerialKey).value_or(QString()));

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,7 +16,11 @@
 namespace tarvik {
 namespace {
 
-constexpr int kLockWaitMs = 5000;
+// A write that could not be made is tried again after these pauses, doubling between them.
+constexpr int kFirstRetryMs = 50;
+constexpr int kLastRetryMs = 5000;
+// How long the last try, when the store goes, waits for another process's lock.
+constexpr int kLastLockWaitMs = 5000;
 
 QString errorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -37,18 +40,26 @@ public:
         }
     }
 
-    // Returns 0 once the lock is held, else the errno of the failure.
-    int acquire(const QByteArray& path) {
-        fd_ = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd_ >= 0) {
-            // flock needs no more than a read handle: let every user who shares the store
-            // open it, whatever the creator's umask.
-            ::fchmod(fd_, 0644);
-        } else if (errno == EEXIST) {
-            fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        }
+    // Returns 0 once the lock is held, EWOULDBLOCK when another process still holds it after
+    // waitMs, else the errno of the failure.
+    int acquire(const QByteArray& path, int waitMs) {
+        // Owner-only: anyone who can open the file can hold the lock and so stop every write.
+        // Not blocking, should a named pipe stand in its place.
+        fd_ = ::open(path.constData(),
+                     O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
         if (fd_ < 0) {
             return errno;
+        }
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            return errno;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return EINVAL;
+        }
+        if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) {
+            // A lock file made open to others earlier is closed to them from now on.
+            ::fchmod(fd_, 0600);
         }
         QElapsedTimer waited;
         waited.start();
@@ -57,7 +68,7 @@ public:
             if (errno == EINTR) {
                 continue;
             }
-            if (errno != EWOULDBLOCK || waited.elapsed() >= kLockWaitMs) {
+            if (errno != EWOULDBLOCK || waited.elapsed() >= waitMs) {
                 return errno;
             }
             ::usleep(pauseMs * 1000);
@@ -87,8 +98,15 @@ int writeAll(int fd, const QByteArray& bytes) {
 
 } // namespace
 
-IniSettingsStore::IniSettingsStore(QString root) : root_(std::move(root)) {
+IniSettingsStore::IniSettingsStore(QString root, ProblemReport report)
+    : root_(std::move(root)), report_(std::move(report)), retryMs_(kFirstRetryMs) {
     releaser_.setMaxThreadCount(1);
+    retry_.setSingleShot(true);
+    QObject::connect(&retry_, &QTimer::timeout, &retry_, [this] { retry(); });
+}
+
+IniSettingsStore::~IniSettingsStore() {
+    writeWaitingValues(kLastLockWaitMs);
 }
 
 QString IniSettingsStore::defaultRoot() {
@@ -111,63 +129,43 @@ IniSettingsStore::File& IniSettingsStore::file(const QString& application) {
     return it->second;
 }
 
-IniSettingsStore::Stamp IniSettingsStore::stampOf(const struct stat& st) {
-    Stamp stamp;
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    stamp.ctimeNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
-    stamp.mode = st.st_mode;
-    stamp.uid = st.st_uid;
-    stamp.gid = st.st_gid;
-    return stamp;
-}
-
 void IniSettingsStore::refresh(File& f) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(f.path).constData(), &st) != 0) {
-        if (errno != ENOENT) {
-            // It may well exist: treat it as unreadable rather than as absent.
-            f.readable = false;
-            report(QStringLiteral("cannot read %1: %2").arg(f.path, errorText(errno)));
-            return;
-        }
+    const SettingsFileReading reading =
+        ReadSettingsFile(f.path, f.loaded && f.usable ? &f.stamp : nullptr);
+    switch (reading.outcome) {
+    case SettingsFileReading::Outcome::Unchanged:
+        return;
+    case SettingsFileReading::Outcome::Refused:
+        // Keep what was last read; nothing is written until the file can be read again.
+        f.usable = false;
+        reportProblem(f.readProblem,
+                      reading.problem + QStringLiteral("; using the values last read, and "
+                                                       "keeping new ones until it can be read"));
+        return;
+    case SettingsFileReading::Outcome::Missing:
         f.document = IniDocument();
-        f.stamp = Stamp{};
-        f.loaded = true;
-        f.readable = true;
-        return;
+        f.stamp = FileStamp{};
+        break;
+    case SettingsFileReading::Outcome::Read:
+        f.document = IniDocument::parse(reading.bytes);
+        f.stamp = reading.stamp;
+        break;
     }
-    if (f.loaded && f.readable && stampOf(st) == f.stamp) {
-        return;
-    }
-    QFile in(f.path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        // Keep what was last read; writes are refused until the file can be read again.
-        f.readable = false;
-        report(QStringLiteral("cannot read %1: %2").arg(f.path, in.errorString()));
-        return;
-    }
-    // Stamp what was actually opened: a rename after the stat above must not be missed.
-    const Stamp opened = ::fstat(in.handle(), &st) == 0 ? stampOf(st) : Stamp{};
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        f.readable = false;
-        report(QStringLiteral("cannot read %1: %2").arg(f.path, in.errorString()));
-        return;
-    }
-    f.document = IniDocument::parse(bytes);
-    f.stamp = opened;
     f.loaded = true;
-    f.readable = true;
+    f.usable = true;
+    f.readProblem.clear();
 }
 
 QString IniSettingsStore::value(const QString& application, const QString& section,
                                 const QString& key) {
     File& f = file(application);
     refresh(f);
+    for (const Waiting& w : f.waiting) {
+        if (w.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            w.key.compare(key, Qt::CaseInsensitive) == 0) {
+            return w.value;
+        }
+    }
     return f.document.value(section, key).value_or(QString());
 }
 
@@ -184,42 +182,107 @@ bool IniSettingsStore::setValues(const QString& application, const QString& sect
     const auto held = [&f, &section](const std::pair<QString, QString>& entry) {
         return f.document.value(section, entry.first) == entry.second;
     };
-    if (f.readable && std::all_of(values.begin(), values.end(), held)) {
+    if (f.usable && f.waiting.empty() && std::all_of(values.begin(), values.end(), held)) {
         return true;
+    }
+    hold(f, section, values);
+    if (writeWaiting(f, 0)) {
+        return true;
+    }
+    retryLater();
+    return false;
+}
+
+void IniSettingsStore::hold(File& f, const QString& section, const SettingValues& values) {
+    for (const auto& [key, value] : values) {
+        const auto same = std::find_if(f.waiting.begin(), f.waiting.end(), [&](const Waiting& w) {
+            return w.section.compare(section, Qt::CaseInsensitive) == 0 &&
+                   w.key.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (same != f.waiting.end()) {
+            same->value = value;
+        } else {
+            f.waiting.push_back({section, key, value});
+        }
+    }
+}
+
+bool IniSettingsStore::hasWaitingValues() const {
+    return std::any_of(files_.begin(), files_.end(),
+                       [](const auto& entry) { return !entry.second.waiting.empty(); });
+}
+
+bool IniSettingsStore::writeWaitingValues(int lockWaitMs) {
+    bool written = true;
+    for (auto& [name, f] : files_) {
+        written = writeWaiting(f, lockWaitMs) && written;
+    }
+    return written;
+}
+
+// Writes every value that waits for f in one replacement of the file; true when none wait
+// any more.
+bool IniSettingsStore::writeWaiting(File& f, int lockWaitMs) {
+    if (f.waiting.empty()) {
+        return true;
+    }
+    refresh(f);
+    if (!f.usable) {
+        return false;
     }
     const QByteArray lockPath = QFile::encodeName(f.path + QStringLiteral(".lock"));
     WriteLock lock;
-    int error = lock.acquire(lockPath);
+    int error = lock.acquire(lockPath, lockWaitMs);
     if (error == ENOENT) {
         const QString folder = QFileInfo(f.path).absolutePath();
         if (!QDir().mkpath(folder)) {
-            report(QStringLiteral("cannot create %1").arg(folder));
+            reportProblem(f.writeProblem, QStringLiteral("cannot create %1").arg(folder));
             return false;
         }
-        error = lock.acquire(lockPath);
+        error = lock.acquire(lockPath, lockWaitMs);
+    }
+    if (error == EWOULDBLOCK) {
+        reportProblem(f.writeProblem,
+                      QStringLiteral("%1 is locked by another process; new values are kept "
+                                     "until it is free")
+                          .arg(f.path));
+        return false;
     }
     if (error != 0) {
-        report(QStringLiteral("cannot lock %1: %2").arg(f.path, errorText(error)));
+        reportProblem(f.writeProblem,
+                      QStringLiteral("cannot lock %1: %2").arg(f.path, errorText(error)));
         return false;
     }
     refresh(f);
-    if (!f.readable) {
-        report(QStringLiteral("not writing %1: it cannot be read, so it is left as it is")
-                   .arg(f.path));
+    if (!f.usable) {
         return false;
     }
     bool changed = false;
-    for (const auto& [key, value] : values) {
-        changed = f.document.setValue(section, key, value) || changed;
+    for (const Waiting& w : f.waiting) {
+        changed = f.document.setValue(w.section, w.key, w.value) || changed;
     }
-    if (!changed) {
-        return true;
-    }
-    if (!replace(f, f.document.serialize())) {
+    if (changed && !replace(f, f.document.serialize())) {
         f.loaded = false; // the file still holds the old text: read it again when next needed
         return false;
     }
+    f.waiting.clear();
+    f.writeProblem.clear();
     return true;
+}
+
+void IniSettingsStore::retryLater() {
+    if (!retry_.isActive()) {
+        retry_.start(retryMs_);
+    }
+}
+
+void IniSettingsStore::retry() {
+    if (writeWaitingValues(0)) {
+        retryMs_ = kFirstRetryMs;
+        return;
+    }
+    retryMs_ = std::min(retryMs_ * 2, kLastRetryMs);
+    retry_.start(retryMs_);
 }
 
 // Writes bytes to a new file at temporary, with the mode and owner of the file it is to
@@ -227,7 +290,7 @@ bool IniSettingsStore::setValues(const QString& application, const QString& sect
 // the failure, in which case nothing is left at temporary.
 int IniSettingsStore::writeTemporary(const File& f, const QByteArray& temporary,
                                      const QByteArray& bytes) {
-    const Stamp& old = f.stamp;
+    const FileStamp& old = f.stamp;
     // A writer killed earlier may have left its temporary file: start afresh.
     ::unlink(temporary.constData());
     // Private until it takes the old file's mode, so it never shows more than the old did.
@@ -243,7 +306,8 @@ int IniSettingsStore::writeTemporary(const File& f, const QByteArray& temporary,
         if (::fstat(fd, &mine) == 0 && (mine.st_uid != old.uid || mine.st_gid != old.gid) &&
             ::fchown(fd, old.uid, old.gid) != 0) {
             // Only the superuser may give a file away; the value matters more than its owner.
-            report(QStringLiteral("cannot keep the owner of %1: %2").arg(f.path, errorText(errno)));
+            reportOnce(
+                QStringLiteral("cannot keep the owner of %1: %2").arg(f.path, errorText(errno)));
         }
         // After fchown, which clears set-id bits.
         if (::fchmod(fd, old.mode & 07777) != 0) {
@@ -298,19 +362,30 @@ bool IniSettingsStore::replace(File& f, const QByteArray& bytes) {
         releaser_.start([replaced] { ::close(replaced); });
     }
     if (error != 0) {
-        report(QStringLiteral("cannot write %1: %2").arg(f.path, errorText(error)));
+        reportProblem(f.writeProblem, QStringLiteral("cannot write %1: %2; keeping the new values "
+                                                     "until it can be written")
+                                          .arg(f.path, errorText(error)));
         return false;
     }
     // No other writer can come between: the lock is still held.
     struct stat st {};
-    f.stamp = ::stat(path.constData(), &st) == 0 ? stampOf(st) : Stamp{};
+    f.stamp = ::stat(path.constData(), &st) == 0 ? FileStamp::of(st) : FileStamp{};
     return true;
 }
 
-void IniSettingsStore::report(const QString& message) {
+// Reports a problem once while it lasts: slot holds the one last reported, and is cleared
+// when the problem is over.
+void IniSettingsStore::reportProblem(QString& slot, const QString& problem) {
+    if (slot != problem) {
+        slot = problem;
+        report_(problem);
+    }
+}
+
+void IniSettingsStore::reportOnce(const QString& message) {
     if (!reported_.contains(message)) {
         reported_.insert(message);
-        std::fprintf(stderr, "tarvik: settings: %s\n", qPrintable(message));
+        report_(message);
     }
 }
 

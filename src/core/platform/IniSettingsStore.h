@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/IniDocument.h"
+#include "core/ProblemReport.h"
+#include "core/SettingsFile.h"
 #include "core/platform/SettingsStore.h"
 
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <map>
-
-struct stat;
+#include <vector>
 
 namespace tarvik {
 
@@ -18,11 +20,28 @@ namespace tarvik {
 // two processes writing different keys lose nothing, and a killed writer or a power cut
 // leaves the old or the new file, never a torn one. A failed or short write leaves the old
 // file. The replacement keeps the file's mode and owner, and a link stays a link. The file
-// is read again only when it changed on disk. A file that exists but cannot be read is never
-// replaced: writes to it fail instead.
+// is read again only when it changed on disk.
+//
+// The file is read only when it is a regular file of at most kSettingsFileLimit bytes.
+// Anything else in its place (a named pipe, a device, a huge file, one that cannot be read) is
+// reported once, the values last read stand, and it is never written over.
+//
+// Nothing waits for another process. A write that cannot be made at once (another process
+// holds the lock, the file is refused, the disk is full) keeps its values in memory, where
+// reads see them over what the file holds, and is made again later: at the next write, or
+// from a timer while the event loop runs. The newest value of each key wins, and all the
+// values that wait for a file go in one replacement, so values written together are seen
+// together. A write returns true only once its values are in the file, for other processes
+// to read.
 class IniSettingsStore final : public SettingsStore {
 public:
-    explicit IniSettingsStore(QString root);
+    explicit IniSettingsStore(
+        QString root, ProblemReport report = StandardErrorReport(QStringLiteral("settings")));
+    // Values that still wait are tried once more, waiting a while for the lock; what cannot be
+    // written then is lost, its problem having been reported.
+    ~IniSettingsStore() override;
+    IniSettingsStore(const IniSettingsStore&) = delete;
+    IniSettingsStore& operator=(const IniSettingsStore&) = delete;
 
     // $XDG_CONFIG_HOME, else ~/.config.
     static QString defaultRoot();
@@ -35,38 +54,46 @@ public:
 
     QString filePath(const QString& application) const;
 
+    // Whether values wait in memory for their file.
+    bool hasWaitingValues() const;
+    // Writes the values that wait, waiting up to lockWaitMs for another process to let go of
+    // the lock: for a program with no event loop to try again from. True when none wait.
+    bool writeWaitingValues(int lockWaitMs);
+
 private:
-    // What stat says of the file; any change to it (content, mode, owner) changes the stamp.
-    struct Stamp {
-        bool exists = false;
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 mtimeNs = 0;
-        qint64 ctimeNs = 0;
-        quint32 mode = 0;
-        quint32 uid = 0;
-        quint32 gid = 0;
-        bool operator==(const Stamp&) const = default;
+    struct Waiting {
+        QString section;
+        QString key;
+        QString value;
     };
     struct File {
         QString path;
-        IniDocument document;
-        Stamp stamp;
+        IniDocument document; // as last read, or as last written
+        FileStamp stamp;
         bool loaded = false;
-        bool readable = true;
+        bool usable = true; // false while what stands at path is refused
+        std::vector<Waiting> waiting;
+        QString readProblem;  // reported, until the file reads again
+        QString writeProblem; // reported, until a write goes through
     };
 
-    static Stamp stampOf(const struct stat& st);
     File& file(const QString& application);
     void refresh(File& file);
+    static void hold(File& file, const QString& section, const SettingValues& values);
+    bool writeWaiting(File& file, int lockWaitMs);
+    void retryLater();
+    void retry();
     int writeTemporary(const File& file, const QByteArray& temporary, const QByteArray& bytes);
     bool replace(File& file, const QByteArray& bytes);
-    void report(const QString& message);
+    void reportProblem(QString& slot, const QString& problem);
+    void reportOnce(const QString& message);
 
     QString root_;
+    ProblemReport report_;
     std::map<QString, File> files_; // by application name in lower case
     QSet<QString> reported_;
+    QTimer retry_;
+    int retryMs_;
     QThreadPool releaser_; // one thread that closes the last handle on replaced files
 };
 
