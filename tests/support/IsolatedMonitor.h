@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace tarvik::test {
 
@@ -37,6 +38,8 @@ public:
     QStringList logLines() const;
 
     QProcess process;
+    // Changes made to the monitor's environment after start() has set its own.
+    std::function<void(QProcessEnvironment&)> adjustEnvironment;
 
 private:
     QTemporaryDir root_;
