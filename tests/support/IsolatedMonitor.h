@@ -28,6 +28,8 @@ public:
     // What the monitor has written on its standard error so far, less what the platform
     // says of itself on a test machine (no tray, no sound card).
     QString standardError();
+    // All of it.
+    QString fullStandardError();
 
     QString configFolder() const { return root_.path() + QStringLiteral("/config"); }
     QString binFolder() const { return root_.path() + QStringLiteral("/bin"); }
@@ -43,6 +45,7 @@ public:
 
 private:
     QTemporaryDir root_;
+    QString all_;
     QString errors_;
 };
 
