@@ -5,6 +5,8 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +50,91 @@ public:
 private:
     QSslServer server_;
     QByteArray request_;
+};
+
+// A server on 127.0.0.1 whose answer has a whole header and then a body that comes one piece a
+// second: it ends after `pieces` pieces, or never, or stops coming, or the connection closes
+// before the body is whole.
+class TricklingBodyServer final : public QObject {
+public:
+    enum class Body {
+        Sized,       // Content-Length says how long
+        Chunked,     // each piece one chunk, then the last chunk
+        UntilClose,  // neither: the body ends when the connection does
+        StallsSized, // Content-Length, the first piece, then silence
+        ClosesShort, // Content-Length, the first piece, then the connection closes
+    };
+
+    // `pieces` < 0: the body never ends.
+    TricklingBodyServer(Body body, int pieces) : body_(body), pieces_(pieces) {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, &TricklingBodyServer::accept);
+        tick_.setInterval(1000);
+        connect(&tick_, &QTimer::timeout, this, &TricklingBodyServer::trickle);
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()); }
+    int openConnections() const { return static_cast<int>(open_.size()); }
+
+private:
+    void accept() {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            socket->setParent(this);
+            open_.append(socket);
+            const auto closed = [this, socket] {
+                if (open_.removeOne(socket)) {
+                    socket->deleteLater();
+                }
+            };
+            connect(socket, &QTcpSocket::disconnected, this, closed);
+            connect(socket, &QTcpSocket::errorOccurred, this, closed);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                request_ += socket->readAll();
+                if (request_.contains("\r\n\r\n") && !tick_.isActive()) {
+                    socket->write(header());
+                    trickle();
+                    tick_.start();
+                }
+            });
+        }
+    }
+
+    QByteArray header() const {
+        const QByteArray length =
+            "Content-Length: " + QByteArray::number(pieces_ < 0 ? 100 : pieces_) + "\r\n";
+        switch (body_) {
+        case Body::Chunked:
+            return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        case Body::UntilClose:
+            return "HTTP/1.0 200 OK\r\n\r\n";
+        default:
+            return "HTTP/1.1 200 OK\r\n" + length + "\r\n";
+        }
+    }
+
+    void trickle() {
+        const bool ends = pieces_ >= 0 && sent_ == pieces_;
+        const bool stalls = body_ == Body::StallsSized && sent_ > 0;
+        for (QTcpSocket* socket : std::as_const(open_)) {
+            if (body_ == Body::ClosesShort && sent_ > 0) {
+                socket->disconnectFromHost();
+            } else if (ends) {
+                socket->write(body_ == Body::Chunked ? "0\r\n\r\n" : "");
+                socket->disconnectFromHost();
+            } else if (!stalls) {
+                socket->write(body_ == Body::Chunked ? "1\r\nx\r\n" : "x");
+            }
+        }
+        ++sent_;
+    }
+
+    Body body_;
+    int pieces_;
+    QTcpServer server_;
+    QTimer tick_;
+    QList<QTcpSocket*> open_;
+    QByteArray request_;
+    int sent_ = 0;
 };
 
 } // namespace
@@ -199,6 +286,40 @@ private Q_SLOTS:
         const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/big")));
         QVERIFY(result.ok);
         QCOMPARE(result.content.size(), CurlHttpFetcher::kMaxBodyBytes);
+    }
+
+    // Only a whole answer counts: a body still coming at the deadline, or cut short by the
+    // server, fails the fetch however much of it came; a slow body that ends in time is
+    // content like any other.
+    void bodiesMustComeWhole_data() {
+        QTest::addColumn<TricklingBodyServer::Body>("body");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("error");
+        using Body = TricklingBodyServer::Body;
+        QTest::newRow("sized, a byte a second") << Body::Sized << -1 << false << "not complete";
+        QTest::newRow("chunked, a chunk a second")
+            << Body::Chunked << -1 << false << "not complete";
+        QTest::newRow("until close, a byte a second")
+            << Body::UntilClose << -1 << false << "not complete";
+        QTest::newRow("sized, stalls") << Body::StallsSized << -1 << false << "not complete";
+        QTest::newRow("sized, closed short") << Body::ClosesShort << -1 << false << "";
+        QTest::newRow("sized, whole in time") << Body::Sized << 3 << true << "";
+        QTest::newRow("chunked, whole in time") << Body::Chunked << 3 << true << "";
+        QTest::newRow("until close, whole in time") << Body::UntilClose << 3 << true << "";
+    }
+    void bodiesMustComeWhole() {
+        QFETCH(TricklingBodyServer::Body, body);
+        QFETCH(int, pieces);
+        QFETCH(bool, ok);
+        QFETCH(QString, error);
+        TricklingBodyServer server(body, pieces);
+        CurlHttpFetcher fetcher;
+        const FetchResult result = fetcher.OpenURL(server.url());
+        QVERIFY2(result.ok == ok, qPrintable(result.error));
+        QCOMPARE(result.content, ok ? QStringLiteral("xxx") : QString());
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 30000);
     }
 
     // However a server drags out its header, the fetch fails, the connection is closed, and

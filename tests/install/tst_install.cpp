@@ -97,6 +97,7 @@ private Q_SLOTS:
             QStringLiteral("usr/lib/tarvik/shutdown.exe"),
             QStringLiteral("usr/lib/tarvik/tarvik"),
             QStringLiteral("usr/share/applications/tarvik.desktop"),
+            QStringLiteral("usr/share/doc/tarvik/copyright"),
             QStringLiteral("usr/share/icons/hicolor/scalable/apps/tarvik.svg"),
         };
         QCOMPARE(files, expected);
@@ -115,6 +116,7 @@ private Q_SLOTS:
             << "usr/share/applications/tarvik.desktop" << QFile::Permissions(kData);
         QTest::newRow("icon") << "usr/share/icons/hicolor/scalable/apps/tarvik.svg"
                               << QFile::Permissions(kData);
+        QTest::newRow("copyright") << "usr/share/doc/tarvik/copyright" << QFile::Permissions(kData);
         QTest::newRow("monitor at login")
             << "etc/xdg/autostart/tarvik.desktop" << QFile::Permissions(kData);
         QTest::newRow("speaker at login")
@@ -125,6 +127,71 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QFile::Permissions, mode);
         QCOMPARE(modeOf(staged(path)), mode);
+    }
+
+    // The licence in Debian's machine-readable copyright format: a header paragraph naming
+    // the format, a files paragraph covering everything, and the licence it names given in
+    // full in a paragraph of its own.
+    void copyrightIsMachineReadable() {
+        const QString text =
+            QString::fromUtf8(contents(staged(QStringLiteral("usr/share/doc/tarvik/copyright"))));
+        const QStringList paragraphs = text.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+        QCOMPARE(paragraphs.size(), 3);
+        QVERIFY(paragraphs[0].startsWith(QStringLiteral(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+        QVERIFY(paragraphs[0].contains(QStringLiteral("\nUpstream-Name: Tarvik")));
+        const QStringList files = paragraphs[1].split(u'\n');
+        QCOMPARE(files.value(0), QStringLiteral("Files: *"));
+        QVERIFY(files.value(1).startsWith(QStringLiteral("Copyright: ")));
+        QCOMPARE(files.value(2), QStringLiteral("License: GPL-3+"));
+        const QStringList licence = paragraphs[2].split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(licence.value(0), QStringLiteral("License: GPL-3+"));
+        QVERIFY(paragraphs[2].contains(QStringLiteral("either version 3 of the License, or\n (at "
+                                                      "your option) any later version.")));
+        QVERIFY(paragraphs[2].contains(QStringLiteral("\"/usr/share/common-licenses/GPL-3\"")));
+        // Continuation lines are indented; an empty one is a lone dot.
+        for (const QString& line : licence.mid(1)) {
+            QVERIFY2(line.startsWith(u' ') && line != QStringLiteral(" "), qPrintable(line));
+        }
+        QVERIFY(text.endsWith(u'\n'));
+    }
+
+    // The Debian package CPack builds holds the copyright file where Debian looks for it.
+    void packageCarriesTheCopyright() {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        QProcess cpack;
+        cpack.setProcessChannelMode(QProcess::MergedChannels);
+        cpack.start(QStringLiteral(CPACK_COMMAND),
+                    {QStringLiteral("--config"), QStringLiteral(BUILD_FOLDER "/CPackConfig.cmake"),
+                     QStringLiteral("-B"), out.path()});
+        QVERIFY(cpack.waitForFinished(300000));
+        QVERIFY2(cpack.exitStatus() == QProcess::NormalExit && cpack.exitCode() == 0,
+                 cpack.readAll().constData());
+        const QStringList packages = QDir(out.path()).entryList({QStringLiteral("*.deb")});
+        QCOMPARE(packages.size(), 1);
+        const QString package = out.filePath(packages.first());
+
+        QProcess list;
+        list.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
+        QVERIFY(list.waitForFinished(60000) && list.exitCode() == 0);
+        const QStringList entries =
+            QString::fromUtf8(list.readAllStandardOutput())
+                .split(u'\n')
+                .filter(QStringLiteral(" ./usr/share/doc/tarvik/copyright"));
+        QCOMPARE(entries.size(), 1);
+        QVERIFY2(entries[0].startsWith(QStringLiteral("-rw-r--r-- root/root ")),
+                 qPrintable(entries[0]));
+
+        QProcess extract;
+        extract.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("dpkg-deb --fsys-tarfile \"$1\" | tar -xO "
+                                      "./usr/share/doc/tarvik/copyright"),
+                       QStringLiteral("sh"), package});
+        QVERIFY(extract.waitForFinished(60000) && extract.exitCode() == 0);
+        QCOMPARE(extract.readAllStandardOutput(),
+                 contents(staged(QStringLiteral("usr/share/doc/tarvik/copyright"))));
     }
 
     // Relative, so that it holds wherever the tree is unpacked.

@@ -26,6 +26,9 @@ bool IsolatedMonitor::start(const QString& platform) {
     environment.insert(QStringLiteral("XDG_STATE_HOME"), root_.path() + QStringLiteral("/state"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (adjustEnvironment) {
+        adjustEnvironment(environment);
+    }
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -40,17 +43,22 @@ void IsolatedMonitor::stop() {
     }
 }
 
+QString IsolatedMonitor::fullStandardError() {
+    standardError();
+    return all_;
+}
+
 QString IsolatedMonitor::standardError() {
-    const QStringList lines =
-        QString::fromLocal8Bit(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
+    const QString read = QString::fromLocal8Bit(process.readAllStandardError());
+    all_ += read;
+    for (const QString& line : read.split(u'\n', Qt::SkipEmptyParts)) {
         // What the platform says of itself: Qt's tray icon where there is no tray, a window
         // shown where there is no screen (the main window, for want of a tray), and the
-        // sound library where the machine has no sound card (the alarm's beeps).
+        // monitor where the machine has no sound card (the alarm's beeps).
         const bool platform =
             line.contains(QStringLiteral("QPlatformNativeInterface::systemTrayWindowChanged")) ||
             line == QStringLiteral("This plugin does not support raise()") ||
-            line.startsWith(QStringLiteral("ALSA lib "));
+            line.endsWith(QStringLiteral("the alarm bell falls back to the display's bell"));
         if (!platform) {
             errors_ += line + u'\n';
         }

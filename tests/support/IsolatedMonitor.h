@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace tarvik::test {
 
@@ -27,6 +28,8 @@ public:
     // What the monitor has written on its standard error so far, less what the platform
     // says of itself on a test machine (no tray, no sound card).
     QString standardError();
+    // All of it.
+    QString fullStandardError();
 
     QString configFolder() const { return root_.path() + QStringLiteral("/config"); }
     QString binFolder() const { return root_.path() + QStringLiteral("/bin"); }
@@ -37,9 +40,12 @@ public:
     QStringList logLines() const;
 
     QProcess process;
+    // Changes made to the monitor's environment after start() has set its own.
+    std::function<void(QProcessEnvironment&)> adjustEnvironment;
 
 private:
     QTemporaryDir root_;
+    QString all_;
     QString errors_;
 };
 

@@ -18,7 +18,8 @@ struct CurlTransfer {
     QByteArray location; // of the response whose header is being read
     QByteArray body;
     qsizetype headerBytes = 0;
-    bool answered = false; // the header of a response that is not followed came in full
+    bool answered = false;   // the header of a response that is not followed came in full
+    bool bodyCapped = false; // the body reached kMaxBodyBytes and was cut there
     bool headerTooLong = false;
     bool insecureRedirect = false;
     bool done = false;
@@ -133,8 +134,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     const qsizetype length = static_cast<qsizetype>(size * count);
     const qsizetype room = CurlHttpFetcher::kMaxBodyBytes - transfer.body.size();
     if (length > room) {
-        // That much is content enough: the transfer ends here.
+        // That much is content enough: the transfer ends here, as a whole answer.
         transfer.body.append(data, room);
+        transfer.bodyCapped = true;
         return CURL_WRITEFUNC_ERROR;
     }
     transfer.body.append(data, length);
@@ -178,9 +180,12 @@ void Configure(CurlTransfer& transfer, const QByteArray& url, const QString& caF
 
 FetchResult Outcome(const CurlTransfer& transfer) {
     FetchResult result;
-    // Any response counts, an error page included, even one cut short: only its content is
-    // looked at.
-    result.ok = !transfer.cancelled && (transfer.result == CURLE_OK || transfer.answered);
+    // Any whole response counts, an error page included: only its content is looked at. One
+    // whose body has not ended (by its length, its last chunk or the connection's end) when
+    // the deadline comes or the connection drops is no answer, however much of it came.
+    const bool whole = transfer.result == CURLE_OK ||
+                       (transfer.result == CURLE_WRITE_ERROR && transfer.bodyCapped);
+    result.ok = !transfer.cancelled && whole;
     if (result.ok) {
         result.content = QString::fromUtf8(transfer.body);
     } else if (transfer.cancelled) {
@@ -190,6 +195,9 @@ FetchResult Outcome(const CurlTransfer& transfer) {
     } else if (transfer.headerTooLong) {
         result.error = QStringLiteral("response header longer than %1 bytes")
                            .arg(CurlHttpFetcher::kMaxHeaderBytes);
+    } else if (transfer.result == CURLE_OPERATION_TIMEDOUT && transfer.answered) {
+        result.error = QStringLiteral("answer not complete within %1 ms")
+                           .arg(CurlHttpFetcher::kTotalTimeoutMs);
     } else if (transfer.result == CURLE_OPERATION_TIMEDOUT) {
         result.error =
             QStringLiteral("no response within %1 ms").arg(CurlHttpFetcher::kTotalTimeoutMs);

@@ -14,7 +14,8 @@ struct CurlTransfer;
 // HTTP and HTTPS fetches with libcurl, waited on in a local event loop. A fetch has
 // kTotalTimeoutMs in all (name lookup, connection, TLS and transfer); redirects are followed,
 // at most kMaxRedirects and never from HTTPS to HTTP; certificates are verified; response
-// headers are read up to kMaxHeaderBytes and the body up to kMaxBodyBytes. Every fetch opens
+// headers are read up to kMaxHeaderBytes and the body up to kMaxBodyBytes. A response counts
+// only once it is whole (or its body reaches kMaxBodyBytes) within the time. Every fetch opens
 // its own connection and closes it when it ends.
 class CurlHttpFetcher final : public HttpFetcher {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/platform/IcmpStatus.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,9 +18,6 @@ namespace {
 // From 16 bytes on, ping puts its send time at the front of the data.
 constexpr qsizetype kMaxData = sizeof(timeval) - 1;
 constexpr qsizetype kIcmpHeader = 8;
-constexpr int kStartMs = 5000;
-// Time beyond the echo's own time-out for ping to start, resolve nothing (-n) and end.
-constexpr int kGraceMs = 5000;
 
 struct ReportText {
     const char* text;
@@ -131,6 +129,8 @@ int ReadPingOutput(const QByteArray& standardOutput, const QByteArray& standardE
 
 int EchoThroughPingProgram(const QString& program, qint32 address, QByteArrayView data,
                            int timeoutMs, EchoReply& reply) {
+    // The whole echo, the program's start included, ends within the time-out of this call.
+    const QDeadlineTimer deadline(std::max(timeoutMs, 1));
     if (data.size() > kMaxData) {
         return -1;
     }
@@ -152,7 +152,10 @@ int EchoThroughPingProgram(const QString& program, qint32 address, QByteArrayVie
     ping.setProcessEnvironment(environment);
     ping.setStandardInputFile(QProcess::nullDevice());
     ping.start(program, arguments);
-    if (!ping.waitForStarted(kStartMs)) {
+    const auto left = [&deadline] { return static_cast<int>(deadline.remainingTime()); };
+    // The program may still be starting at the deadline; one that cannot start at all is no
+    // way out.
+    if (!ping.waitForStarted(left()) && ping.state() == QProcess::NotRunning) {
         return -1;
     }
 
@@ -160,11 +163,10 @@ int EchoThroughPingProgram(const QString& program, qint32 address, QByteArrayVie
     // adds the program's start to the time, a millisecond or so.
     QElapsedTimer running;
     running.start();
-    const qint64 limit = static_cast<qint64>(timeoutMs) + kGraceMs;
     QByteArray out;
     qint64 roundTrip = -1;
-    while (ping.state() != QProcess::NotRunning && running.elapsed() < limit) {
-        ping.waitForReadyRead(static_cast<int>(limit - running.elapsed()));
+    while (ping.state() == QProcess::Running && !deadline.hasExpired()) {
+        ping.waitForReadyRead(left());
         out += ping.readAllStandardOutput();
         if (roundTrip < 0 && out.contains(" bytes from ")) {
             roundTrip = running.elapsed();

@@ -1,9 +1,24 @@
 #include "ui/platform/SystemBeeper.h"
 
 #include <QApplication>
+#include <alsa/error.h>
+#include <atomic>
 #include <canberra.h>
+#include <cstdio>
 
 namespace tarvik {
+namespace {
+
+std::atomic<bool> soundDeviceMissing{false};
+
+// The sound library's ALSA driver reports a missing device in eight lines or so at every
+// attempt; this process says it once, in its own words, instead. Called from the sound
+// library's threads too.
+void OnAlsaError(const char*, int, const char*, int, const char*, ...) {
+    soundDeviceMissing = true;
+}
+
+} // namespace
 
 SystemBeeper::~SystemBeeper() {
     if (context_ != nullptr) {
@@ -11,9 +26,8 @@ SystemBeeper::~SystemBeeper() {
     }
 }
 
-// Where the bell cannot be played (no sound server or device, no bell in the sound theme)
-// the library's sound drivers complain on standard error at every attempt, and a later attempt
-// would fare no better: after a failure the display's bell is used for good.
+// Where the bell cannot be played (no sound server or device, no bell in the sound theme) a
+// later attempt would fare no better: after a failure the display's bell is used for good.
 bool SystemBeeper::open() {
     if (context_ != nullptr) {
         return true;
@@ -21,35 +35,50 @@ bool SystemBeeper::open() {
     if (unavailable_) {
         return false;
     }
+    snd_lib_error_set_handler(&OnAlsaError);
     ca_context* context = nullptr;
-    if (ca_context_create(&context) != CA_SUCCESS) {
-        unavailable_ = true;
+    int result = ca_context_create(&context);
+    if (result != CA_SUCCESS) {
+        giveUp(result);
         return false;
     }
     ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Tarvik", CA_PROP_APPLICATION_ID,
                             "tarvik", nullptr);
-    if (ca_context_open(context) != CA_SUCCESS) {
+    result = ca_context_open(context);
+    if (result != CA_SUCCESS) {
         ca_context_destroy(context);
-        unavailable_ = true;
+        giveUp(result);
         return false;
     }
     context_ = context;
     return true;
 }
 
-void SystemBeeper::giveUp() {
-    ca_context_destroy(context_);
-    context_ = nullptr;
+void SystemBeeper::giveUp(int error) {
+    if (context_ != nullptr) {
+        ca_context_destroy(context_);
+        context_ = nullptr;
+    }
     unavailable_ = true;
+    if (soundDeviceMissing) {
+        std::fprintf(stderr,
+                     "tarvik: no sound device; the alarm bell falls back to the display's bell\n");
+    } else {
+        std::fprintf(stderr,
+                     "tarvik: the alarm sound cannot be played (%s); the alarm bell falls back to "
+                     "the display's bell\n",
+                     ca_strerror(error));
+    }
 }
 
 void SystemBeeper::beep() {
     if (open()) {
-        if (ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
-                            "Service alarm", nullptr) == CA_SUCCESS) {
+        const int result = ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell",
+                                           CA_PROP_EVENT_DESCRIPTION, "Service alarm", nullptr);
+        if (result == CA_SUCCESS) {
             return;
         }
-        giveUp();
+        giveUp(result);
     }
     QApplication::beep();
 }

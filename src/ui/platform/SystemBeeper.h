@@ -7,7 +7,8 @@ struct ca_context;
 namespace tarvik {
 
 // The desktop's "bell" event sound from the user's sound theme, through the event-sound
-// library; where it cannot be played (no sound server, no theme), the display's bell.
+// library; where it cannot be played (no sound server or device, no theme), the display's
+// bell, said once on standard error.
 class SystemBeeper final : public Beeper {
 public:
     SystemBeeper() = default;
@@ -19,7 +20,7 @@ public:
 
 private:
     bool open();
-    void giveUp();
+    void giveUp(int error);
 
     ca_context* context_ = nullptr;
     bool unavailable_ = false;
