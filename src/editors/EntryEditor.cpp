@@ -50,6 +50,9 @@ void EntryEditor::setButtons(QLabel* ok, QLabel* cancel) {
 }
 
 void EntryEditor::okClicked() {
+    if (refuseLongName()) {
+        return;
+    }
     if (services().state.blnEditMode) {
         edit();
     } else {
@@ -74,6 +77,19 @@ void EntryEditor::edit() {
     }
     LoadEntryLabels(shell_);
     close();
+}
+
+bool EntryEditor::refuseLongName() {
+    QLineEdit& name = *fields_[nameField_].box;
+    if (QStringView(name.text()).toUcs4().size() <= kMaxNameLength) {
+        return false;
+    }
+    services().dialogs.message(
+        QStringLiteral("That name is too long: a name may have at most %1 characters.")
+            .arg(kMaxNameLength),
+        DialogButtons::Ok, DialogIcon::Exclamation, Shell::title());
+    name.setFocus();
+    return true;
 }
 
 bool EntryEditor::allFieldsFilled() const {

@@ -5,7 +5,6 @@
 #include "core/MonSettings.h"
 #include "core/Timers.h"
 #include "editors/EntryEditor.h"
-#include "net/ManualPing.h"
 #include "ui/AlarmReset.h"
 #include "ui/ControlEvents.h"
 #include "ui/EntryGrid.h"
@@ -24,12 +23,14 @@ namespace tarvik {
 
 MonitorWindow::MonitorWindow(Shell& shell, EntryKind kind, const QString& name, double widthTwips,
                              double heightTwips)
-    : shell_(shell), drag_(*this), kind_(kind) {
+    : shell_(shell), drag_(*this), kind_(kind), ping_(shell.services()) {
     StyleBorderlessWindow(*this, name, widthTwips, heightTwips);
     DeclareTimer(tmrUpdater_, QStringLiteral("tmrUpdater"), kRefreshMs);
     DeclareTimer(tmrScroll_, QStringLiteral("tmrScroll"), kScrollMs);
     tmrUpdater_.setParent(this);
     tmrScroll_.setParent(this);
+    ping_.setObjectName(QStringLiteral("manualPing"));
+    ping_.setParent(this);
     connect(&tmrUpdater_, &QTimer::timeout, this, &MonitorWindow::tmrUpdater_Timer);
     connect(&tmrScroll_, &QTimer::timeout, this, &MonitorWindow::tmrScroll_Timer);
     connect(&drag_, &WindowDrag::contextClick, this, &MonitorWindow::surface_RightClick);
@@ -58,6 +59,7 @@ void MonitorWindow::putAway() {
 void MonitorWindow::unloadWindow() {
     DisableTimer(tmrScroll_);
     DisableTimer(tmrUpdater_);
+    ping_.drop();
     hide();
 }
 
@@ -105,17 +107,17 @@ void MonitorWindow::Image1_Click() {
 }
 
 void MonitorWindow::Image2_Click() {
-    ResetAlarms(shell_);
+    ResetAlarms(shell_, kind_);
 }
 
 void MonitorWindow::Image3_Click() {
-    ManualPing(shell_.services(), pingPanel_, PingSource::Typed, txtPingThis_->text());
+    ping_.start(PingSource::Typed, txtPingThis_->text());
 }
 
 void MonitorWindow::pingSelectedEntry() {
     const QString& field = kind_ == EntryKind::Server ? ServerField::IP : GatewayField::GateWayIP;
-    ManualPing(shell_.services(), pingPanel_, PingSource::Stored,
-               GetMonSetting(shell_.services().store, SlotKey(field, *selected_)));
+    ping_.start(PingSource::Stored,
+                GetMonSetting(shell_.services().store, SlotKey(field, *selected_)));
 }
 
 void MonitorWindow::showEvent(QShowEvent* event) {

@@ -34,20 +34,26 @@ QString PlainToolTip(const QString& text) {
     if (!Qt::mightBeRichText(text)) {
         return text;
     }
-    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+    return QStringLiteral("<qt>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+           QStringLiteral("</qt>");
+}
+
+void PlaceLabel(QLabel& label, const QString& name, double left, double top, double width,
+                double height, const QColor& background, const QColor& text) {
+    label.setObjectName(name);
+    label.setGeometry(TwipsRect(left, top, width, height));
+    // Labels show names and addresses as stored: never as markup.
+    label.setTextFormat(Qt::PlainText);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, text);
+    label.setPalette(palette);
+    SetBackground(label, background);
 }
 
 QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
                    double height, const QColor& background, const QColor& text) {
     auto* label = new QLabel(&parent);
-    label->setObjectName(name);
-    label->setGeometry(TwipsRect(left, top, width, height));
-    // Labels show names and addresses as stored: never as markup.
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, text);
-    label->setPalette(palette);
-    SetBackground(*label, background);
+    PlaceLabel(*label, name, left, top, width, height, background, text);
     return label;
 }
 

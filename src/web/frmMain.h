@@ -38,6 +38,8 @@ public:
     void lblServer_MouseMove(int index);
     void tmrHide_Timer();
     void tmrTrayWait_Timer();
+    // The desktop's tray went away or came back.
+    void cSysTray1_AvailableChanged(bool available);
     void Image4_Click(); // Hide
     void cSysTray1_MouseDown(int button);
     void cSysTray1_MouseDblClick(int button);
@@ -51,6 +53,9 @@ public:
     const std::array<QIcon, 2>& imgIcon() const { return imgIcon_; }
     TrayFlasher& trayFlasher() { return trayFlasher_; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void connectControls();
     bool claimSingleInstance();
@@ -61,8 +66,12 @@ private:
     EntryGrid grid_;
     MainWindowControls ui_;
     QTimer tmrHide_;
-    // Runs from start-up while the desktop has no tray, until the window shows instead.
+    // Runs while the desktop has no tray, from start-up or from when the tray went away,
+    // until the window shows instead.
     QTimer tmrTrayWait_;
+    // The window shows because there is no tray, not because the operator asked for it: a
+    // tray that comes back puts it away again.
+    bool shownForNoTray_ = false;
     qint16 intServClicked_ = 0;
     std::array<QIcon, 2> imgIcon_;
     // The picture the tray shows from load: it looks like imgIcon[0] but is another picture,

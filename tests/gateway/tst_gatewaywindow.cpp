@@ -30,6 +30,21 @@ QList<frmNewgateWay*> openEditors() {
     return open;
 }
 
+// Records the name of every label whose colours change, in order.
+class PaletteChanges final : public QObject {
+public:
+    explicit PaletteChanges(QStringList& changed) : changed_(changed) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) {
+            changed_ << watched->objectName();
+        }
+        return false;
+    }
+
+private:
+    QStringList& changed_;
+};
+
 } // namespace
 
 class TestGatewayWindow final : public QObject {
@@ -45,6 +60,8 @@ private Q_SLOTS:
     void damagedOutageStartShowsUnknown();
     void addNewServerOpensOneEditor();
     void resetAlarmsSilencesBothAlarms();
+    void resetAlarmsBlackensItsOwnWindowFirst_data();
+    void resetAlarmsBlackensItsOwnWindowFirst();
     void hideKeepsTheMachineryRunning();
 };
 
@@ -257,6 +274,40 @@ void TestGatewayWindow::resetAlarmsSilencesBothAlarms() {
     QCOMPARE(Background(*ServerLabel(main, 0)), kLabelBlack);
     QCOMPARE(program.tray->trayicon(), &main.imgIcon()[0]);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 2)), downSince);
+}
+
+void TestGatewayWindow::resetAlarmsBlackensItsOwnWindowFirst_data() {
+    QTest::addColumn<bool>("fromGateway");
+    QTest::newRow("gateway window: gateways, then servers") << true;
+    QTest::newRow("main window: servers, then gateways") << false;
+}
+
+// The labels turn black one window after the other, the window whose button was pressed
+// first: the order in which their colour changes arrive.
+void TestGatewayWindow::resetAlarmsBlackensItsOwnWindowFirst() {
+    QFETCH(bool, fromGateway);
+    TestProgram program;
+    FrmGateWay& window = QuietGatewayWindow(program);
+    frmMain& main = program->mainWindow();
+    QStringList changed;
+    PaletteChanges changes(changed);
+    for (int slot = 0; slot < 8; ++slot) {
+        for (QLabel* label : {GatewayLabel(window, slot), ServerLabel(main, slot)}) {
+            SetBackground(*label, kFailedRed);
+            label->installEventFilter(&changes);
+        }
+    }
+
+    QTest::mouseClick(
+        Label(fromGateway ? static_cast<QWidget&>(window) : static_cast<QWidget&>(main),
+              QStringLiteral("Image2")),
+        Qt::LeftButton);
+
+    QCOMPARE(changed.size(), 16);
+    const QString first = fromGateway ? QStringLiteral("lblGateWay") : QStringLiteral("lblServer");
+    for (int index = 0; index < 16; ++index) {
+        QCOMPARE(changed[index].startsWith(first), index < 8);
+    }
 }
 
 void TestGatewayWindow::hideKeepsTheMachineryRunning() {
