@@ -47,13 +47,15 @@ void checkShown(const QLabel& label, const QString& text, bool cut) {
     for (const QString& line : lines) {
         QVERIFY2(metrics.horizontalAdvance(line) <= label.width(), qPrintable(line));
     }
-    QString shown = lines.join(u' ');
+    // The lines, blanks aside, are the text's start.
+    QString shown = lines.join(QString());
     QCOMPARE(shown.endsWith(QChar(0x2026)), cut);
     if (cut) {
         shown.chop(1);
     }
-    const QString firstWords = text.left(10);
-    QVERIFY2(shown.startsWith(firstWords), qPrintable(shown));
+    shown.remove(u' ');
+    QVERIFY2(shown.size() >= 2, qPrintable(shown));
+    QVERIFY2(QString(text).remove(u' ').startsWith(shown), qPrintable(shown));
 }
 
 QString toolTipShown(QLabel& label) {
@@ -108,6 +110,7 @@ private Q_SLOTS:
 
         // The whole name in the tooltip while it is cut: on a web label above its URL.
         if (!gateway) {
+            QTest::mouseMove(label, QPoint(2, 2));
             QTest::mouseMove(label);
             QTRY_VERIFY(!label->toolTip().isEmpty());
         }
