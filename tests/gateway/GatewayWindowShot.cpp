@@ -49,8 +49,11 @@ int main(int argc, char* argv[]) {
     program.echo->answer(0, 2);
     Edit(window, QStringLiteral("txtPingThis"))->setText(QStringLiteral("192.168.20.2"));
     window.Image3_Click();
-    QTest::qWaitFor(
-        [&window] { return !Label(window, QStringLiteral("lblPStats2"))->text().isEmpty(); });
+    // The answer comes on the window's thread once the echo is done.
+    if (!QTest::qWaitFor(
+            [&window] { return !Label(window, QStringLiteral("lblPStats2"))->text().isEmpty(); })) {
+        std::fprintf(stderr, "the manual ping did not end\n");
+    }
     CentreBanner(window);
 
     bool ok = SaveWindowShot(window, folder);
