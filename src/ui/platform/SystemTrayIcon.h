@@ -21,9 +21,9 @@ namespace tarvik {
 // A visible icon docks by itself in an XEmbed tray that starts after it. Qt chooses a
 // StatusNotifier host only when the icon is made, so a host that appears later stays unused.
 //
-// Whether a tray is there is looked at every two seconds (on X11 the tray's window is known
-// to Qt without asking the server again; on the session bus it is one call), and a change
-// is reported by availableChanged.
+// Qt tells nobody when a tray comes or goes, so whether one is there is looked at every two
+// seconds (one small question to the X server or the session bus) and a change is reported
+// by availableChanged.
 class SystemTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
@@ -45,7 +45,6 @@ private:
     void watchAvailability();
 
     QSystemTrayIcon icon_;
-    // Qt tells nobody when the tray comes or goes, so it is looked at every few seconds.
     QTimer availabilityWatch_;
     bool available_ = false;
     bool intray_ = false;
