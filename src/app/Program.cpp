@@ -2,7 +2,6 @@
 
 #include "commands/AlarmReset.h"
 #include "commands/EntryLabels.h"
-#include "commands/ManualPing.h"
 #include "commands/frmPopups.h"
 #include "editors/frmNewServer.h"
 #include "editors/frmNewgateWay.h"
@@ -109,12 +108,8 @@ void Program::showEditor(EntryKind kind) {
     ShowEditor(*this, kind);
 }
 
-void Program::resetAlarms() {
-    ResetAlarms(*this);
-}
-
-void Program::manualPing(const PingPanel& panel, PingSource source, const QString& address) {
-    ManualPing(services_, panel, source, address);
+void Program::resetAlarms(EntryKind pressedOn) {
+    ResetAlarms(*this, pressedOn);
 }
 
 frmNewServer& Program::serverEditor() {

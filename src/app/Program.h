@@ -87,8 +87,7 @@ public:
     QMenu& entryMenu(EntryKind kind, bool rebootPending) override;
     void layEntryLabels() override;
     void showEditor(EntryKind kind) override;
-    void resetAlarms() override;
-    void manualPing(const PingPanel& panel, PingSource source, const QString& address) override;
+    void resetAlarms(EntryKind pressedOn) override;
 
     Clock& clock() { return *platform_.clock; }
     SettingsStore& store() { return *platform_.store; }

@@ -1,21 +1,22 @@
 #include "commands/AlarmReset.h"
 
 #include "gateway/FrmGateWay.h"
-#include "ui/Shell.h"
 #include "ui/WindowStyle.h"
 #include "ui/platform/TrayIcon.h"
 #include "web/frmMain.h"
 
 namespace tarvik {
 
-void ResetAlarms(Shell& shell) {
+void ResetAlarms(Shell& shell, EntryKind pressedOn) {
     frmMain& main = shell.mainWindow();
     main.monitor().alarm().silence();
     FrmGateWay& gateway = shell.gateWayWindow();
     gateway.monitor().alarm().silence();
     shell.tray().setTrayicon(&main.imgIcon()[0]);
-    main.grid().paintAll(kLabelBlack);
-    gateway.grid().paintAll(kLabelBlack);
+    EntryGrid& own = pressedOn == EntryKind::Server ? main.grid() : gateway.grid();
+    EntryGrid& other = pressedOn == EntryKind::Server ? gateway.grid() : main.grid();
+    own.paintAll(kLabelBlack);
+    other.paintAll(kLabelBlack);
 }
 
 } // namespace tarvik

@@ -1,5 +1,6 @@
 #include "editors/EntryEditor.h"
 
+#include "core/AppTitle.h"
 #include "core/EntryKeys.h"
 #include "core/Notices.h"
 #include "monitor/EntryList.h"
@@ -49,6 +50,9 @@ void EntryEditor::setButtons(QLabel* ok, QLabel* cancel) {
 }
 
 void EntryEditor::okClicked() {
+    if (refuseLongName()) {
+        return;
+    }
     if (services().state.blnEditMode) {
         edit();
     } else {
@@ -74,6 +78,19 @@ void EntryEditor::edit() {
     }
     shell_.layEntryLabels();
     close();
+}
+
+bool EntryEditor::refuseLongName() {
+    QLineEdit& name = *fields_[nameField_].box;
+    if (QStringView(name.text()).toUcs4().size() <= kMaxNameLength) {
+        return false;
+    }
+    services().dialogs.message(
+        QStringLiteral("That name is too long: a name may have at most %1 characters.")
+            .arg(kMaxNameLength),
+        DialogButtons::Ok, DialogIcon::Exclamation, ApplicationTitle());
+    name.setFocus();
+    return true;
 }
 
 bool EntryEditor::allFieldsFilled() const {

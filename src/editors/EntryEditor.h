@@ -12,11 +12,17 @@ class QLineEdit;
 
 namespace tarvik {
 
+// The longest entry name the editors take, in characters: a name is read on a grid label
+// of a few words' width, and one much longer cannot be told apart from others there.
+inline constexpr int kMaxNameLength = 64;
+
 // What the server and the gateway editor share: a dialog that adds an entry or edits the
 // selected one. Whether it adds or edits is read from the shared edit flag when it loads and
 // again at OK; the slot an edit reads and writes is the one selected at that moment. An edit
 // writes the three fields when all hold text, speaks "Server <name> Updated", refreshes the
-// grids and closes; an add is each editor's own. Closing it unloads it. It is dragged by its
+// grids and closes; an add is each editor's own. A name longer than kMaxNameLength is
+// refused before either: the operator is told, nothing is stored and the dialog stays open
+// with what was typed. Closing it unloads it. It is dragged by its
 // bare surface, and its OK and cancel pictures show a frame under the mouse.
 class EntryEditor : public QWidget {
     Q_OBJECT
@@ -58,6 +64,8 @@ protected:
 
 private:
     void edit();
+    // Tells the operator when the name is too long; true when it is.
+    bool refuseLongName();
 
     EntryKind kind_;
     WindowDrag drag_;

@@ -1,8 +1,7 @@
 #include "ui/EntryGrid.h"
 
+#include "ui/ElidedLabel.h"
 #include "ui/WindowStyle.h"
-
-#include <QLabel>
 
 namespace tarvik {
 
@@ -10,12 +9,11 @@ EntryGrid::EntryGrid(QWidget& window, const QString& namePrefix, const EntryGrid
     const QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 13.5, layout.bold);
     for (int slot = 0; slot < size(); ++slot) {
         const int column = slot / 2;
-        QLabel* label =
-            PlaceLabel(window, namePrefix + QString::number(slot), layout.columnLefts[column],
-                       layout.rowTops[slot % 2], layout.columnWidths[column], layout.height,
-                       kLabelBlack, kLabelYellow);
+        auto* label = new ElidedLabel(&window);
+        PlaceLabel(*label, namePrefix + QString::number(slot), layout.columnLefts[column],
+                   layout.rowTops[slot % 2], layout.columnWidths[column], layout.height,
+                   kLabelBlack, kLabelYellow);
         label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
         label->setFont(font);
         label->hide();
         labels_[slot] = label;
@@ -41,6 +39,10 @@ void EntryGrid::paintAll(const QColor& background) {
     for (QLabel* label : labels_) {
         SetBackground(*label, background);
     }
+}
+
+bool EntryGrid::cut(int slot) const {
+    return labels_[slot]->cut();
 }
 
 bool EntryGrid::full() const {

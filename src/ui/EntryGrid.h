@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/NumberText.h"
+#include "ui/ElidedLabel.h"
 
 #include <QColor>
 #include <QString>
 #include <array>
 
-class QLabel;
 class QWidget;
 
 namespace tarvik {
@@ -22,7 +22,8 @@ struct EntryGridLayout {
 
 // The eight entry labels of a monitor window, slot n in column n / 2 and row n % 2, black
 // with yellow centred text and hidden until an entry is shown on them. Labels show stored
-// names as plain text.
+// names as plain text; a name too long for its label shows its start, the whole of it in
+// the tooltip.
 class EntryGrid final {
 public:
     EntryGrid(QWidget& window, const QString& namePrefix, const EntryGridLayout& layout);
@@ -36,10 +37,12 @@ public:
     bool full() const;
 
     QLabel& label(int slot) { return *labels_[slot]; }
+    // Whether the name on a slot's label is too long to show whole.
+    bool cut(int slot) const;
     static constexpr int size() { return kMaxEntries; }
 
 private:
-    std::array<QLabel*, kMaxEntries> labels_{};
+    std::array<ElidedLabel*, kMaxEntries> labels_{};
 };
 
 } // namespace tarvik

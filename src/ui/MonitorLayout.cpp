@@ -1,6 +1,7 @@
 #include "ui/MonitorLayout.h"
 
 #include "ui/ButtonPictures.h"
+#include "ui/ElidedLabel.h"
 #include "ui/PanelDecor.h"
 #include "ui/Twips.h"
 #include "ui/WindowStyle.h"
@@ -36,9 +37,11 @@ QLabel* PanelLabel(QWidget& parent, const QString& name, double left, double top
     return label;
 }
 
+// A long name shows its start, like the grid labels.
 QLabel* PanelTitle(QWidget& parent) {
-    QLabel* title =
-        PanelLabel(parent, QStringLiteral("lblMName"), kCaptionLeft, 3120, kPanelInnerWidth, 495);
+    auto* title = new ElidedLabel(&parent);
+    PlaceLabel(*title, QStringLiteral("lblMName"), kCaptionLeft, 3120, kPanelInnerWidth, 495,
+               kLabelBlack, kLabelYellow);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(NamedFont(QStringLiteral("Comic Sans MS"), 14.25));
     return title;

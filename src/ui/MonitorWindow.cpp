@@ -18,12 +18,14 @@ namespace tarvik {
 
 MonitorWindow::MonitorWindow(Shell& shell, EntryKind kind, const QString& name, double widthTwips,
                              double heightTwips)
-    : shell_(shell), drag_(*this), kind_(kind) {
+    : shell_(shell), drag_(*this), kind_(kind), ping_(shell.services()) {
     StyleBorderlessWindow(*this, name, widthTwips, heightTwips);
     DeclareTimer(tmrUpdater_, QStringLiteral("tmrUpdater"), kRefreshMs);
     DeclareTimer(tmrScroll_, QStringLiteral("tmrScroll"), kScrollMs);
     tmrUpdater_.setParent(this);
     tmrScroll_.setParent(this);
+    ping_.setObjectName(QStringLiteral("manualPing"));
+    ping_.setParent(this);
     connect(&tmrUpdater_, &QTimer::timeout, this, &MonitorWindow::tmrUpdater_Timer);
     connect(&tmrScroll_, &QTimer::timeout, this, &MonitorWindow::tmrScroll_Timer);
     connect(&drag_, &WindowDrag::contextClick, this, &MonitorWindow::surface_RightClick);
@@ -53,6 +55,7 @@ void MonitorWindow::unloadWindow() {
     unloaded_ = true;
     DisableTimer(tmrScroll_);
     DisableTimer(tmrUpdater_);
+    ping_.drop();
     hide();
 }
 
@@ -111,16 +114,15 @@ void MonitorWindow::Image1_Click() {
 }
 
 void MonitorWindow::Image2_Click() {
-    shell_.resetAlarms();
+    shell_.resetAlarms(kind_);
 }
 
 void MonitorWindow::Image3_Click() {
-    shell_.manualPing(pingPanel_, PingSource::Typed, txtPingThis_->text());
+    ping_.start(PingSource::Typed, txtPingThis_->text());
 }
 
 void MonitorWindow::pingSelectedEntry() {
-    shell_.manualPing(pingPanel_, PingSource::Stored,
-                      EntryList(shell_.services().store, kind_).address(*selected_));
+    ping_.start(PingSource::Stored, EntryList(shell_.services().store, kind_).address(*selected_));
 }
 
 // The banner and the panel only matter to someone looking: they rest while the window is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Banner.h"
+#include "ui/ManualPing.h"
 #include "ui/MonitorLayout.h"
 #include "ui/Shell.h"
 #include "ui/StatusPanel.h"
@@ -65,7 +66,7 @@ protected:
     // A click on the entry label of a slot.
     void selectEntry(int slot);
     void connectButtons(const ButtonBar& buttons);
-    void setPingPanel(const PingPanel& panel) { pingPanel_ = panel; }
+    void setPingPanel(const PingPanel& panel) { ping_.setPanel(panel); }
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -79,7 +80,7 @@ private:
     EntryKind kind_;
     std::optional<StatusPanel> statusPanel_;
     qint16* selected_ = nullptr;
-    PingPanel pingPanel_{};
+    ManualPing ping_;
     QLineEdit* txtPingThis_ = nullptr;
     void catchUpBanner();
 

@@ -2,7 +2,6 @@
 
 #include "core/EntryKeys.h"
 #include "core/Services.h"
-#include "core/ping/PingTexts.h"
 
 #include <QIcon>
 #include <array>
@@ -19,7 +18,6 @@ class PopupMenus;
 class SingleInstance;
 class TrayFlasher;
 class TrayIcon;
-struct PingPanel;
 class frmMain;
 class frmPopups;
 
@@ -67,8 +65,8 @@ public:
     // Captions and shows the labels of the configured entries on both grids.
     virtual void layEntryLabels() = 0;
     virtual void showEditor(EntryKind kind) = 0;
-    virtual void resetAlarms() = 0;
-    virtual void manualPing(const PingPanel& panel, PingSource source, const QString& address) = 0;
+    // Reset Alarms, pressed on the monitor window of a kind.
+    virtual void resetAlarms(EntryKind pressedOn) = 0;
 };
 
 } // namespace tarvik

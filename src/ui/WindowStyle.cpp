@@ -39,23 +39,30 @@ QString PlainToolTip(const QString& text) {
     if (!Qt::mightBeRichText(text)) {
         return text;
     }
-    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+    return QStringLiteral("<qt>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+           QStringLiteral("</qt>");
+}
+
+void PlaceLabel(QLabel& label, const QString& name, double left, double top, double width,
+                double height, const QColor& background, const QColor& text) {
+    label.setObjectName(name);
+    label.setGeometry(TwipsRect(left, top, width, height));
+    // Labels show names and addresses as stored: never as markup.
+    label.setTextFormat(Qt::PlainText);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, text);
+    label.setPalette(palette);
+    SetBackground(label, background);
+}
+
+QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
+                   double height, const QColor& background, const QColor& text) {
+    auto* label = new QLabel(&parent);
+    PlaceLabel(*label, name, left, top, width, height, background, text);
+    return label;
 }
 
 namespace {
-
-QLabel* Dress(QLabel* label, const QString& name, double left, double top, double width,
-              double height, const QColor& background, const QColor& text) {
-    label->setObjectName(name);
-    label->setGeometry(TwipsRect(left, top, width, height));
-    // Labels show names and addresses as stored: never as markup.
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, text);
-    label->setPalette(palette);
-    SetBackground(*label, background);
-    return label;
-}
 
 // A label that draws itself once and then shows the picture: it moves twenty times a second,
 // and laying its text out anew at each move would cost more than the move.
@@ -95,14 +102,10 @@ private:
 
 } // namespace
 
-QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
-                   double height, const QColor& background, const QColor& text) {
-    return Dress(new QLabel(&parent), name, left, top, width, height, background, text);
-}
-
 QLabel* PlaceBanner(QWidget& parent, const QString& text, double left, double top, double width) {
-    QLabel* banner = Dress(new PicturedLabel(parent), QStringLiteral("lblScroll"), left, top, width,
-                           615, Qt::transparent, kLabelYellow);
+    auto* banner = new PicturedLabel(parent);
+    PlaceLabel(*banner, QStringLiteral("lblScroll"), left, top, width, 615, Qt::transparent,
+               kLabelYellow);
     banner->setAutoFillBackground(false);
     // At its design left only the banner's right end lies inside the window: text set to
     // that end shows from the first tick on, however wide the installed font draws it.

@@ -24,10 +24,12 @@ void SetBackground(QWidget& widget, const QColor& colour);
 QColor Background(const QWidget& widget);
 
 // A tooltip that shows the text as it stands: tooltips take text that looks like markup for
-// markup, so such text is escaped and marked as markup.
+// markup, so such text is escaped and marked as markup. Line breaks stay line breaks.
 QString PlainToolTip(const QString& text);
 
 // A label placed in twips, with the given colours.
+void PlaceLabel(QLabel& label, const QString& name, double left, double top, double width,
+                double height, const QColor& background, const QColor& text);
 QLabel* PlaceLabel(QWidget& parent, const QString& name, double left, double top, double width,
                    double height, const QColor& background, const QColor& text);
 

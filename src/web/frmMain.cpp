@@ -16,6 +16,7 @@
 #include "ui/platform/TrayIcon.h"
 
 #include <QCursor>
+#include <QHideEvent>
 #include <QLabel>
 #include <cstdio>
 
@@ -133,6 +134,7 @@ bool frmMain::Load() {
     if (!tray.available()) {
         EnableTimer(tmrTrayWait_);
     }
+    connect(&tray, &TrayIcon::availableChanged, this, &frmMain::cSysTray1_AvailableChanged);
     monitor_.start();
 
     SharedState& state = shell_.services().state;
@@ -153,6 +155,8 @@ void frmMain::Unload() {
     monitor_.stop();
     DisableTimer(tmrHide_);
     DisableTimer(tmrTrayWait_);
+    disconnect(&shell_.tray(), &TrayIcon::availableChanged, this,
+               &frmMain::cSysTray1_AvailableChanged);
     shell_.tray().setIntray(false);
     unloadWindow();
 }
@@ -166,11 +170,13 @@ void frmMain::lblServer_MouseDown(int index, int button) {
 }
 
 // A frame while the mouse is over the label, and the server's URL as its tooltip, read anew.
+// A name too long for the label shows whole above the URL, the only place it can be read.
 void frmMain::lblServer_MouseMove(int index) {
     QLabel& label = grid_.label(index);
     ShowHoverFrame(label);
-    label.setToolTip(PlainToolTip(
-        EntryList(shell_.services().store, EntryKind::Server).value(index, ServerField::URL)));
+    const QString url =
+        EntryList(shell_.services().store, EntryKind::Server).value(index, ServerField::URL);
+    label.setToolTip(PlainToolTip(grid_.cut(index) ? label.text() + u'\n' + url : url));
 }
 
 // The window is hidden at the hide timer's next tick, once the click has been handled.
@@ -188,8 +194,32 @@ void frmMain::tmrHide_Timer() {
 void frmMain::tmrTrayWait_Timer() {
     DisableTimer(tmrTrayWait_);
     if (!shell_.tray().available()) {
+        shownForNoTray_ = shownForNoTray_ || !isVisible();
         bringUp(*this);
     }
+}
+
+// A panel that ends takes the icon with it: after the same wait as at start-up (long
+// enough for a panel that restarts) the window shows. When a tray comes back the icon docks
+// in it by itself, and a window that only showed for want of one goes back to it.
+void frmMain::cSysTray1_AvailableChanged(bool available) {
+    if (!available) {
+        EnableTimer(tmrTrayWait_);
+        return;
+    }
+    DisableTimer(tmrTrayWait_);
+    if (shownForNoTray_) {
+        hide();
+    }
+}
+
+// Once the program has hidden the window, it shows again only at the operator's asking. A
+// hide by the desktop (another workspace) is not the program's.
+void frmMain::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        shownForNoTray_ = false;
+    }
+    MonitorWindow::hideEvent(event);
 }
 
 void frmMain::cSysTray1_MouseDown(int button) {

@@ -37,6 +37,8 @@ public:
     void lblServer_MouseMove(int index);
     void tmrHide_Timer();
     void tmrTrayWait_Timer();
+    // The desktop's tray went away or came back.
+    void cSysTray1_AvailableChanged(bool available);
     void Image4_Click(); // Hide
     void cSysTray1_MouseDown(int button);
     void cSysTray1_MouseDblClick(int button);
@@ -49,6 +51,9 @@ public:
     // The tray icon's resting picture and the one it flashes to.
     const std::array<QIcon, 2>& imgIcon() const { return shell_.trayPictures(); }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void connectControls();
     bool claimSingleInstance();
@@ -59,8 +64,12 @@ private:
     EntryGrid grid_;
     MainWindowControls ui_;
     QTimer tmrHide_;
-    // Runs from start-up while the desktop has no tray, until the window shows instead.
+    // Runs while the desktop has no tray, from start-up or from when the tray went away,
+    // until the window shows instead.
     QTimer tmrTrayWait_;
+    // The window shows because there is no tray, not because the operator asked for it: a
+    // tray that comes back puts it away again.
+    bool shownForNoTray_ = false;
 };
 
 } // namespace tarvik

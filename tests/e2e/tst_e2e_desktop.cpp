@@ -33,12 +33,7 @@ class EndToEndDesktopTest final : public QObject {
 private Q_SLOTS:
     void init() {
         QTRY_VERIFY_WITH_TIMEOUT(DisplayAnswers(), kPatienceMs);
-        tray.start(QStringLiteral("trayer"),
-                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                    QStringLiteral("right"), QStringLiteral("--widthtype"),
-                    QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
-                    QStringLiteral("--SetDockType"), QStringLiteral("false")});
-        QVERIFY2(tray.waitForStarted(), "trayer does not start");
+        startTray();
         monitor = std::make_unique<IsolatedMonitor>();
         QVERIFY(monitor->prepare(QStringLiteral(TARVIK_BINARY)));
         IniSettingsStore store(monitor->configFolder());
@@ -127,7 +122,31 @@ private Q_SLOTS:
         QCOMPARE(monitor->standardError(), QString());
     }
 
+    // The panel ends: the main window comes up in its stead. The panel comes back: the icon
+    // docks again and the window goes back into the tray.
+    void theWindowStandsInForATrayThatWentAway() {
+        QVERIFY(!MonitorWindowOnScreen().has_value());
+        tray.kill();
+        tray.waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(MonitorWindowOnScreen().has_value(), kPatienceMs);
+
+        startTray();
+        QTRY_VERIFY_WITH_TIMEOUT(!MonitorWindowOnScreen().has_value(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(trayIcon().has_value(), kPatienceMs);
+        QCOMPARE(monitor->process.state(), QProcess::Running);
+        QCOMPARE(monitor->standardError(), QString());
+    }
+
 private:
+    void startTray() {
+        tray.start(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"),
+                    QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
+                    QStringLiteral("--SetDockType"), QStringLiteral("false")});
+        QVERIFY2(tray.waitForStarted(), "trayer does not start");
+    }
+
     // Shows the main window with a double-click on the tray icon; its frame on the screen.
     static QRect showMainWindow() {
         ClickAt(trayIcon()->frame.center(), 1, 2);

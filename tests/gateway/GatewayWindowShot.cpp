@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QTest>
 #include <cstdio>
 
 using namespace tarvik;
@@ -45,9 +46,14 @@ int main(int argc, char* argv[]) {
     window.lblGateWay_Click(1);
     window.tmrUpdater_Timer();
     // A manual ping of the selected gateway's address, answered in 2 ms.
-    program.echo->answer.RoundTripTime = 2;
+    program.echo->answer(0, 2);
     Edit(window, QStringLiteral("txtPingThis"))->setText(QStringLiteral("192.168.20.2"));
     window.Image3_Click();
+    // The answer comes on the window's thread once the echo is done.
+    if (!QTest::qWaitFor(
+            [&window] { return !Label(window, QStringLiteral("lblPStats2"))->text().isEmpty(); })) {
+        std::fprintf(stderr, "the manual ping did not end\n");
+    }
     CentreBanner(window);
 
     bool ok = SaveWindowShot(window, folder);

@@ -1,6 +1,7 @@
 #include "GatewayTestKit.h"
 #include "core/DateTimeText.h"
 #include "editors/frmNewgateWay.h"
+#include "support/LayoutChecks.h"
 #include "ui/Twips.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
@@ -30,6 +31,21 @@ QList<frmNewgateWay*> openEditors() {
     return open;
 }
 
+// Records the name of every label whose colours change, in order.
+class PaletteChanges final : public QObject {
+public:
+    explicit PaletteChanges(QStringList& changed) : changed_(changed) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) {
+            changed_ << watched->objectName();
+        }
+        return false;
+    }
+
+private:
+    QStringList& changed_;
+};
+
 } // namespace
 
 class TestGatewayWindow final : public QObject {
@@ -45,6 +61,8 @@ private Q_SLOTS:
     void damagedOutageStartShowsUnknown();
     void addNewServerOpensOneEditor();
     void resetAlarmsSilencesBothAlarms();
+    void resetAlarmsBlackensItsOwnWindowFirst_data();
+    void resetAlarmsBlackensItsOwnWindowFirst();
     void hideKeepsTheMachineryRunning();
 };
 
@@ -98,24 +116,65 @@ void TestGatewayWindow::captionsAndTooltips() {
     }
 }
 
+// What a person sees of the layout: the window at its size, nothing reaching out of it or
+// covering anything else, every text seen whole, the grid in two rows of four with each
+// slot above its pair, each status caption beside its value, and the button bar in a row.
 void TestGatewayWindow::controlsSitWhereTheyBelong() {
     TestProgram program;
+    StoreGateways(program, threeGateways());
     FrmGateWay& window = QuietGatewayWindow(program);
+    window.lblGateWay_Click(1);
+    for (int slot = 3; slot < 8; ++slot) {
+        GatewayLabel(window, slot)->setVisible(true); // as with eight gateways
+    }
     QCOMPARE(window.size(), TwipsRect(0, 0, 9285, 6195).size());
     QCOMPARE(Background(window), kWindowColour);
-    QCOMPARE(Label(window, QStringLiteral("lblMName"))->geometry(),
-             TwipsRect(120, 3120, 3855, 495));
-    QCOMPARE(Label(window, QStringLiteral("lblIP"))->geometry(), TwipsRect(1320, 3600, 2655, 255));
-    QCOMPARE(Label(window, QStringLiteral("Label11"))->geometry(), TwipsRect(120, 5040, 1215, 255));
-    QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->geometry(),
-             TwipsRect(1320, 5040, 2655, 255));
-    QCOMPARE(Label(window, QStringLiteral("Label5"))->geometry(), TwipsRect(6840, 3720, 2295, 735));
-    QCOMPARE(Edit(window, QStringLiteral("txtPingThis"))->geometry(),
-             TwipsRect(5880, 5280, 1575, 285));
-    QCOMPARE(Label(window, QStringLiteral("Image1"))->geometry(), TwipsRect(4560, 5160, 480, 480));
-    QCOMPARE(Label(window, QStringLiteral("Image4"))->geometry(), TwipsRect(8400, 5160, 480, 480));
-    QCOMPARE(GatewayLabel(window, 4)->geometry(), TwipsRect(4680, 1200, 2175, 735));
-    QCOMPARE(GatewayLabel(window, 7)->geometry(), TwipsRect(7080, 2040, 2055, 735));
+    QCOMPARE(Outside(window), QStringList());
+    QCOMPARE(Overlaps(window), QStringList());
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->objectName() != QStringLiteral("lblScroll")) {
+            QVERIFY2(TextFits(label->font(), label->text(), label->contentsRect().size()),
+                     qPrintable(label->objectName()));
+        }
+    }
+
+    for (int column = 0; column < 4; ++column) {
+        const QRect top = GatewayLabel(window, 2 * column)->geometry();
+        const QRect below = GatewayLabel(window, 2 * column + 1)->geometry();
+        QCOMPARE(below.left(), top.left());
+        QVERIFY(below.top() > top.bottom());
+        if (column > 0) {
+            QVERIFY(top.left() > GatewayLabel(window, 2 * column - 2)->geometry().right());
+        }
+    }
+
+    const QList<std::pair<const char*, const char*>> rows = {
+        {"    IP Address", "lblIP"},
+        {"    Last Checked", "lblChecked"},
+        {"    Last Failed", "lblLastFail"},
+        {"    Down Time", "lblDownTime"},
+        {"    Current Time", "lblCurrentTime"},
+        {"    Next Scan", "lblNextCheck"},
+        {"  Bytes Sent", "lblBytesSent"},
+        {"  Bytes Recieved", "lblBytesRecieved"},
+        {"  Time in m/s", "lblTimeMS"}};
+    for (const auto& [caption, value] : rows) {
+        const QLabel* shown = LabelShowing(window, QString::fromLatin1(caption));
+        QVERIFY2(shown != nullptr, caption);
+        QVERIFY2(BesideOnTheRight(*shown, *Label(window, QString::fromLatin1(value))), caption);
+    }
+    QVERIFY(Label(window, QStringLiteral("lblMName"))->geometry().bottom() <=
+            Label(window, QStringLiteral("lblIP"))->geometry().top());
+    QCOMPARE(Label(window, QStringLiteral("lblMName"))->text(), QStringLiteral("Beta"));
+
+    const QList<QWidget*> bar = {
+        Label(window, QStringLiteral("Image1")), Label(window, QStringLiteral("Image2")),
+        Edit(window, QStringLiteral("txtPingThis")), Label(window, QStringLiteral("Image3")),
+        Label(window, QStringLiteral("Image4"))};
+    for (int i = 1; i < bar.size(); ++i) {
+        QVERIFY2(BesideOnTheRight(*bar[i - 1], *bar[i]), qPrintable(bar[i]->objectName()));
+    }
+    QCOMPARE(bar[3]->size(), bar[0]->size());
     QCOMPARE(Background(*Label(window, QStringLiteral("lblIP"))), kLabelBlack);
     QCOMPARE(Label(window, QStringLiteral("lblIP"))->palette().color(QPalette::WindowText),
              kLabelYellow);
@@ -257,6 +316,40 @@ void TestGatewayWindow::resetAlarmsSilencesBothAlarms() {
     QCOMPARE(Background(*ServerLabel(main, 0)), kLabelBlack);
     QCOMPARE(program.tray->trayicon(), &main.imgIcon()[0]);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 2)), downSince);
+}
+
+void TestGatewayWindow::resetAlarmsBlackensItsOwnWindowFirst_data() {
+    QTest::addColumn<bool>("fromGateway");
+    QTest::newRow("gateway window: gateways, then servers") << true;
+    QTest::newRow("main window: servers, then gateways") << false;
+}
+
+// The labels turn black one window after the other, the window whose button was pressed
+// first: the order in which their colour changes arrive.
+void TestGatewayWindow::resetAlarmsBlackensItsOwnWindowFirst() {
+    QFETCH(bool, fromGateway);
+    TestProgram program;
+    FrmGateWay& window = QuietGatewayWindow(program);
+    frmMain& main = program->mainWindow();
+    QStringList changed;
+    PaletteChanges changes(changed);
+    for (int slot = 0; slot < 8; ++slot) {
+        for (QLabel* label : {GatewayLabel(window, slot), ServerLabel(main, slot)}) {
+            SetBackground(*label, kFailedRed);
+            label->installEventFilter(&changes);
+        }
+    }
+
+    QTest::mouseClick(
+        Label(fromGateway ? static_cast<QWidget&>(window) : static_cast<QWidget&>(main),
+              QStringLiteral("Image2")),
+        Qt::LeftButton);
+
+    QCOMPARE(changed.size(), 16);
+    const QString first = fromGateway ? QStringLiteral("lblGateWay") : QStringLiteral("lblServer");
+    for (int index = 0; index < 16; ++index) {
+        QCOMPARE(changed[index].startsWith(first), index < 8);
+    }
 }
 
 void TestGatewayWindow::hideKeepsTheMachineryRunning() {

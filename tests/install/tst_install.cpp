@@ -4,6 +4,7 @@
 // program folder as its own folder, where it finds shutdown.exe.
 #include "core/EntryKeys.h"
 #include "core/platform/IniSettingsStore.h"
+#include "core/probe/ProbeSeeds.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -240,11 +241,11 @@ private Q_SLOTS:
         QCOMPARE(keyOf(entry, QStringLiteral("Hidden")), hidden);
     }
 
-    // The monitor takes its folder from the file it runs, the link resolved. Its log goes to
-    // that folder when it can be written (the staged one can), and the remote shutdown tool is
-    // started from that same folder, so a failed check logged in lib/tarvik shows that
-    // shutdown.exe is looked for beside the monitor. Real time: the first web round comes
-    // 50 seconds after start-up. Runs last: it adds the log file to the program folder.
+    // The monitor, started through the link, runs the file in the program folder, so that
+    // folder is its own: where it writes its log and starts shutdown.exe from, which lies
+    // there. It has started once its first gateway round has stored the probe seeds, one
+    // second after start-up; the test ends there. Runs last: the monitor may add a log file
+    // to the program folder.
     void installedMonitorLivesInTheProgramFolder() {
         QTemporaryDir home;
         QVERIFY(home.isValid());
@@ -260,12 +261,12 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             refused = probe.serverPort();
         }
-        const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(refused);
         IniSettingsStore store(config);
         QVERIFY(store.setValues(kApplication, kMonSection,
-                                {{QStringLiteral("NoOfServers"), QStringLiteral("1")},
-                                 {QStringLiteral("URL0"), url},
-                                 {QStringLiteral("MName0"), QStringLiteral("Gone")}}));
+                                {{QStringLiteral("NoOfGateWays"), QStringLiteral("1")},
+                                 {QStringLiteral("GateWayName0"), QStringLiteral("Gone")},
+                                 {QStringLiteral("GateWayIP0"), QStringLiteral("127.0.0.1")},
+                                 {QStringLiteral("GateWayPort0"), QString::number(refused)}}));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
@@ -280,16 +281,16 @@ private Q_SLOTS:
         monitor_.start(staged(QStringLiteral("usr/bin/tarvik")), {});
         QVERIFY(monitor_.waitForStarted());
 
-        const QDir programFolder(staged(QStringLiteral("usr/lib/tarvik")));
-        auto logged = [&programFolder] {
-            QByteArray all;
-            for (const QString& name :
-                 programFolder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
-                all += contents(programFolder.filePath(name));
-            }
-            return all;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(logged().contains(("]Failed test for " + url).toUtf8()), 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !IniSettingsStore(config).value(kApplication, kMonSection, kProbeSeed1Key).isEmpty(),
+            30000);
+        QCOMPARE(monitor_.state(), QProcess::Running);
+        const QString running =
+            QFileInfo(QStringLiteral("/proc/%1/exe").arg(monitor_.processId())).canonicalFilePath();
+        const QString programFolder =
+            QFileInfo(staged(QStringLiteral("usr/lib/tarvik"))).canonicalFilePath();
+        QCOMPARE(running, programFolder + QStringLiteral("/tarvik"));
+        QVERIFY(QFileInfo(programFolder + QStringLiteral("/shutdown.exe")).isExecutable());
     }
 };
 

@@ -1,11 +1,15 @@
 #include "MenuTestKit.h"
+#include "commands/ExitSequence.h"
 #include "commands/RemoteShutdown.h"
 #include "core/platform/ProcessLauncher.h"
 #include "gateway/FrmGateWay.h"
+#include "ui/ManualPing.h"
 #include "web/frmMain.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <functional>
 #include <memory>
 
 using namespace tarvik;
@@ -26,6 +30,47 @@ QStringList HaltArguments(const QString& host) {
 QStringList AbortArguments(const QString& host) {
     return {QStringLiteral("\\\\") + host, QStringLiteral("/A"), QStringLiteral("/Y")};
 }
+
+// Counts the events of one type a widget receives.
+class EventCounter final : public QObject {
+public:
+    EventCounter(QObject& watched, QEvent::Type type) : type_(type) {
+        watched.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == type_ ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QEvent::Type type_;
+};
+
+// A settings store that passes everything on and calls back when a sentence is spoken.
+class SpeechRecorder final : public SettingsStore {
+public:
+    SpeechRecorder(SettingsStore& store, std::function<void()> spoken)
+        : store_(store), spoken_(std::move(spoken)) {}
+    QString value(const QString& application, const QString& section, const QString& key) override {
+        return store_.value(application, section, key);
+    }
+    bool setValue(const QString& application, const QString& section, const QString& key,
+                  const QString& value) override {
+        return store_.setValue(application, section, key, value);
+    }
+    bool setValues(const QString& application, const QString& section,
+                   const SettingValues& values) override {
+        if (section == kSpeechSection) {
+            spoken_();
+        }
+        return store_.setValues(application, section, values);
+    }
+
+private:
+    SettingsStore& store_;
+    std::function<void()> spoken_;
+};
 
 } // namespace
 
@@ -81,8 +126,7 @@ private Q_SLOTS:
         QFETCH(QString, statusText);
         QFETCH(QString, summary);
         QFETCH(QString, sentence);
-        program->echo->answer.Status = status;
-        program->echo->answer.RoundTripTime = 3;
+        program->echo->answer(status, 3);
         QWidget& window = gateway ? static_cast<QWidget&>((*program)->gateWayWindow())
                                   : static_cast<QWidget&>((*program)->mainWindow());
         QWidget& other = gateway ? static_cast<QWidget&>((*program)->mainWindow())
@@ -95,7 +139,8 @@ private Q_SLOTS:
             QTest::mouseClick(Label(window, QStringLiteral("Image3")), Qt::LeftButton);
         }
 
-        QCOMPARE(program->echo->addresses.size(), 1);
+        QTRY_COMPARE(Label(window, QStringLiteral("lblPStats2"))->text(), summary);
+        QCOMPARE(program->echo->addresses().size(), 1);
         QCOMPARE(Label(window, QStringLiteral("lblPingStatus"))->text(), statusText);
         QCOMPARE(Label(window, QStringLiteral("lblBytesSent"))->text(), QStringLiteral("9"));
         QCOMPARE(Label(window, QStringLiteral("lblBytesRecieved"))->text(),
@@ -132,9 +177,141 @@ private Q_SLOTS:
         QCOMPARE(program->dialogs->shown.size(), 1);
         QCOMPARE(program->dialogs->shown[0].text, QStringLiteral("Can't ping that!"));
         QCOMPARE(program->dialogs->shown[0].icon, DialogIcon::None);
-        QVERIFY(program->echo->addresses.isEmpty());
+        QVERIFY(program->echo->addresses().isEmpty());
         QCOMPARE(Label(main, QStringLiteral("lblPStats2"))->text(), QString());
         QCOMPARE(program->sayThis(), QString());
+    }
+
+    // While the echo waits the window goes on: the "Pinging " line is painted, the banner
+    // scrolls, and another press of the button or of the menu item starts no second ping of
+    // the same panel. The panel of the other window pings on its own meanwhile.
+    void pingLeavesTheWindowWorking_data() {
+        QTest::addColumn<bool>("gateway");
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("main window, typed") << false << false;
+        QTest::newRow("gateway window, from the menu") << true << true;
+    }
+    void pingLeavesTheWindowWorking() {
+        QFETCH(bool, gateway);
+        QFETCH(bool, fromMenu);
+        MonitorWindow& window = gateway ? static_cast<MonitorWindow&>((*program)->gateWayWindow())
+                                        : static_cast<MonitorWindow&>((*program)->mainWindow());
+        MonitorWindow& other = gateway ? static_cast<MonitorWindow&>((*program)->mainWindow())
+                                       : static_cast<MonitorWindow&>((*program)->gateWayWindow());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString address = fromMenu ? QStringLiteral("10.0.1.2") : QStringLiteral("10.0.0.9");
+        Edit(window, QStringLiteral("txtPingThis"))->setText(address);
+        auto ping = [&] {
+            if (fromMenu) {
+                RightClick(*program, GatewayLabel(window, 1), QStringLiteral("mnuGatePing"));
+            } else {
+                QTest::mouseClick(Label(window, QStringLiteral("Image3")), Qt::LeftButton);
+            }
+        };
+        QLabel* status = Label(window, QStringLiteral("lblPingStatus"));
+        EventCounter paints(*status, QEvent::Paint);
+        QLabel* banner = Label(window, QStringLiteral("lblScroll"));
+        program->echo->hold();
+
+        ping();
+        QTRY_COMPARE(program->echo->waiting(), 1);
+        QCOMPARE(status->text(), QStringLiteral("Pinging ") + address +
+                                     QStringLiteral("with 9 bytes of Data................."));
+        QTRY_VERIFY(paints.count > 0);
+        const int bannerLeft = banner->x();
+        QTRY_VERIFY(banner->x() != bannerLeft);
+
+        ping();
+        QTest::mouseClick(Label(window, QStringLiteral("Image3")), Qt::LeftButton);
+        QCOMPARE(status->text(), QStringLiteral("Pinging ") + address +
+                                     QStringLiteral("with 9 bytes of Data................."));
+        Edit(other, QStringLiteral("txtPingThis"))->setText(QStringLiteral("10.0.0.7"));
+        QTest::mouseClick(Label(other, QStringLiteral("Image3")), Qt::LeftButton);
+        QTRY_COMPARE(program->echo->waiting(), 2);
+
+        program->echo->release();
+        QTRY_COMPARE(Label(window, QStringLiteral("lblPStats2"))->text(),
+                     QStringLiteral("Successful ping to ") + address);
+        QTRY_COMPARE(Label(other, QStringLiteral("lblPStats2"))->text(),
+                     QStringLiteral("Successful ping to 10.0.0.7"));
+        QCOMPARE(program->echo->addresses().size(), 2);
+    }
+
+    // The outcome is written in the same order as ever: the figures and the status, then the
+    // summary and the sentence, the one before the other by source and outcome.
+    void outcomeInItsOrder_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("spokenFirst");
+        QTest::newRow("typed, answered") << true << 0 << true;
+        QTest::newRow("typed, unanswered") << true << 11010 << false;
+        QTest::newRow("stored, answered") << false << 0 << false;
+        QTest::newRow("stored, unanswered") << false << 11010 << true;
+    }
+    void outcomeInItsOrder() {
+        QFETCH(bool, typed);
+        QFETCH(int, status);
+        QFETCH(bool, spokenFirst);
+        program->echo->answer(status, 3);
+        QWidget panelHost;
+        const PingPanel panel{new QLabel(&panelHost), new QLabel(&panelHost),
+                              new QLabel(&panelHost), new QLabel(&panelHost),
+                              new QLabel(&panelHost)};
+        // Each sentence spoken, with what the panel showed at that moment.
+        QStringList written;
+        SpeechRecorder store((*program)->store(), [&] {
+            written << panel.lblBytesSent->text() + u'|' + panel.lblBytesRecieved->text() + u'|' +
+                           panel.lblTimeMS->text() + u'|' + panel.lblPingStatus->text() + u'|' +
+                           panel.lblPStats2->text();
+        });
+        const Services& s = (*program)->services();
+        const Services recorded{s.clock,   store,      s.log,      s.beeper,
+                                s.http,    s.dialogs,  s.launcher, s.echo,
+                                s.sockets, s.notifier, s.state,    s.programFolder};
+        ManualPing ping(recorded);
+        ping.setPanel(panel);
+        QSignalSpy finished(&ping, &ManualPing::finished);
+
+        ping.start(typed ? PingSource::Typed : PingSource::Stored, QStringLiteral("10.0.0.5"));
+        QVERIFY(written.isEmpty());
+        QTRY_COMPARE(finished.size(), 1);
+
+        const QString figures = status == 0 ? QStringLiteral("9|9|3|0 [ ip success ]|")
+                                            : QStringLiteral("9|0|0|11010 [ ip req timed out ]|");
+        const QString summary = status == 0 ? QStringLiteral("Successful ping to 10.0.0.5")
+                                            : QStringLiteral("Unable to ping 10.0.0.5");
+        QCOMPARE(written, QStringList{figures + (spokenFirst ? QString() : summary)});
+        QCOMPARE(panel.lblPStats2->text(), summary);
+    }
+
+    // Quit while an echo waits: the windows unload at once and the outcome, when it comes,
+    // is neither shown nor spoken.
+    void quitWhileAnEchoWaits() {
+        frmMain& main = (*program)->mainWindow();
+        program->echo->hold();
+        Edit(main, QStringLiteral("txtPingThis"))->setText(QStringLiteral("10.0.0.9"));
+        QTest::mouseClick(Label(main, QStringLiteral("Image3")), Qt::LeftButton);
+        QTRY_COMPARE(program->echo->waiting(), 1);
+        QSignalSpy finished(main.findChild<ManualPing*>(QStringLiteral("manualPing")),
+                            &ManualPing::finished);
+        QVERIFY(BeginExit(**program));
+
+        program->echo->release();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(Label(main, QStringLiteral("lblPStats2"))->text(), QString());
+        QCOMPARE(program->sayThis(), QString());
+    }
+
+    // The program ends while an echo waits: the windows go, the echo ends on its own thread
+    // and its outcome goes nowhere.
+    void programEndsWhileAnEchoWaits() {
+        FrmGateWay& gateway = (*program)->gateWayWindow();
+        program->echo->hold(200);
+        Edit(gateway, QStringLiteral("txtPingThis"))->setText(QStringLiteral("10.0.0.8"));
+        QTest::mouseClick(Label(gateway, QStringLiteral("Image3")), Qt::LeftButton);
+        QTRY_COMPARE(program->echo->waiting(), 1);
+        program.reset();
     }
 
     // Reboot, halt and abort of a web server: the tool's arguments, the flag, what is spoken

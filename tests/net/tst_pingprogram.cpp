@@ -1,9 +1,9 @@
 // The echo through the system's ping program, against a fake ping first on PATH that answers
 // when told to, or never: the whole echo ends by its time-out, however the program drags, and
 // takes the program down with it, on the calling thread or a worker thread alike.
+#include "core/ping/DottedAddress.h"
+#include "core/ping/PingHost.h"
 #include "core/platform/LinuxIcmpEcho.h"
-#include "net/DottedAddress.h"
-#include "net/PingHost.h"
 
 #include <QFile>
 #include <QTemporaryDir>

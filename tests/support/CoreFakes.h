@@ -11,9 +11,14 @@
 #include "core/platform/SocketLibrary.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
+#include <QWaitCondition>
+#include <algorithm>
 #include <deque>
 
 // Doubles of the seams of the base library, for tests with or without windows.
@@ -106,22 +111,63 @@ public:
 };
 
 // Answers every echo with the reply set here, and records the addresses it was sent to.
+// Echoes may come from any thread. Held, an echo waits until released, or at most as long
+// as a real one would, so a test of a program that waits for it on its own thread ends.
 class FakeIcmpEcho final : public IcmpEcho {
 public:
-    int SendEcho(qint32 address, QByteArrayView data, int, EchoReply& reply) override {
-        addresses.append(address);
-        reply.Status = answer.Status;
-        if (answer.Status == 0) {
+    int SendEcho(qint32 address, QByteArrayView data, int timeoutMs, EchoReply& reply) override {
+        QMutexLocker lock(&mutex_);
+        addresses_.append(address);
+        ++waiting_;
+        const QDeadlineTimer deadline(holdMs_ < 0 ? timeoutMs : std::min(holdMs_, timeoutMs));
+        while (held_ && !deadline.hasExpired()) {
+            released_.wait(&mutex_, deadline);
+        }
+        --waiting_;
+        reply.Status = answer_.Status;
+        if (answer_.Status == 0) {
             reply.Address = address;
-            reply.RoundTripTime = answer.RoundTripTime;
+            reply.RoundTripTime = answer_.RoundTripTime;
             reply.DataSize = static_cast<qint16>(data.size());
             reply.Data = data.toByteArray();
             return 1;
         }
         return 0;
     }
-    EchoReply answer;
-    QList<qint32> addresses;
+    void answer(qint32 status, qint32 roundTripTime = 0) {
+        QMutexLocker lock(&mutex_);
+        answer_.Status = status;
+        answer_.RoundTripTime = roundTripTime;
+    }
+    QList<qint32> addresses() const {
+        QMutexLocker lock(&mutex_);
+        return addresses_;
+    }
+    // Echoes from now on wait for release(), or at most this long when given.
+    void hold(int atMostMs = -1) {
+        QMutexLocker lock(&mutex_);
+        held_ = true;
+        holdMs_ = atMostMs;
+    }
+    void release() {
+        QMutexLocker lock(&mutex_);
+        held_ = false;
+        released_.wakeAll();
+    }
+    // How many echoes wait now.
+    int waiting() const {
+        QMutexLocker lock(&mutex_);
+        return waiting_;
+    }
+
+private:
+    mutable QMutex mutex_;
+    QWaitCondition released_;
+    EchoReply answer_;
+    QList<qint32> addresses_;
+    bool held_ = false;
+    int holdMs_ = -1;
+    int waiting_ = 0;
 };
 
 // A socket library that starts and cleans up without a word.

@@ -26,7 +26,13 @@ public:
     void setMenu(QMenu* menu) override { menu_ = menu; }
     QMenu* menu() const { return menu_; }
     bool available() const override { return available_; }
-    void setAvailable(bool available) { available_ = available; }
+    // Tells the program when the desktop's tray comes or goes, as the real icon does.
+    void setAvailable(bool available) {
+        if (available != available_) {
+            available_ = available;
+            Q_EMIT availableChanged(available);
+        }
+    }
 
 private:
     bool available_ = true;

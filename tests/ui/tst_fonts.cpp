@@ -2,8 +2,10 @@
 #include "editors/frmNewServer.h"
 #include "editors/frmNewgateWay.h"
 #include "gateway/FrmGateWay.h"
+#include "support/LayoutChecks.h"
 #include "support/TestProgram.h"
 #include "ui/Fonts.h"
+#include "ui/FrmExit.h"
 #include "ui/Twips.h"
 #include "web/frmMain.h"
 
@@ -29,13 +31,6 @@ bool narrowed(const QFont& font) {
     const QFontInfo resolved(font);
     return (font.stretch() != QFont::AnyStretch && font.stretch() < QFont::Unstretched) ||
            narrowedName(resolved.family()) || narrowedName(resolved.styleName());
-}
-
-// Whether a caption in this font is seen whole in a box of this size: the drawn glyphs
-// count, not the blanks after them, which show nothing.
-bool fits(const QFont& font, const QString& text, const QSize& box) {
-    const QFontMetrics metrics(font);
-    return metrics.boundingRect(text).width() <= box.width() && metrics.height() <= box.height();
 }
 
 } // namespace
@@ -79,10 +74,11 @@ private Q_SLOTS:
     }
 
     // Every label that carries text when its window opens: banners, panel captions, editor
-    // titles and captions.
+    // titles and captions, the closing splash's text.
     void captionsFit_data() {
         QTest::addColumn<QString>("window");
-        for (const char* window : {"frmMain", "FrmGateWay", "frmNewServer", "frmNewgateWay"}) {
+        for (const char* window :
+             {"frmMain", "FrmGateWay", "frmNewServer", "frmNewgateWay", "FrmExit"}) {
             QTest::newRow(window) << QString::fromLatin1(window);
         }
     }
@@ -96,20 +92,13 @@ private Q_SLOTS:
             }
             ++captions;
             QVERIFY2(!narrowed(label->font()), qPrintable(label->objectName()));
-            if (!fits(label->font(), label->text(), label->contentsRect().size())) {
+            if (!TextFits(label->font(), label->text(), label->contentsRect().size())) {
                 cut << label->objectName() + QStringLiteral(" \"") + label->text() +
                            QStringLiteral("\"");
             }
         }
         QVERIFY(captions > 0);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
-    }
-
-    // The closing splash's text, 5535 by 375 twips.
-    void splashTextFits() {
-        const QFont font = NamedFont(QStringLiteral("MS Sans Serif"), 12, true);
-        QVERIFY(fits(font, QStringLiteral("Please Wait While Tarvik Exits"),
-                     QSize(TwipsToPixels(5535), TwipsToPixels(375))));
     }
 
 private:
@@ -123,6 +112,9 @@ private:
         }
         if (name == QStringLiteral("frmNewServer")) {
             return p.serverEditor();
+        }
+        if (name == QStringLiteral("FrmExit")) {
+            return p.exitSplash();
         }
         return p.gatewayEditor();
     }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTest>
 #include <cstdio>
 
 using namespace tarvik;
@@ -69,9 +70,14 @@ void fillMainWindow(TestProgram& program, frmMain& window) {
     window.tmrUpdater_Timer();
 
     // A manual ping of the selected server's address, answered in 2 ms.
-    program.echo->answer.RoundTripTime = 2;
+    program.echo->answer(0, 2);
     Edit(window, QStringLiteral("txtPingThis"))->setText(QStringLiteral("192.168.10.12"));
     window.Image3_Click();
+    // The answer comes on the window's thread once the echo is done.
+    if (!QTest::qWaitFor(
+            [&window] { return !Label(window, QStringLiteral("lblPStats2"))->text().isEmpty(); })) {
+        std::fprintf(stderr, "the manual ping did not end\n");
+    }
     CentreBanner(window);
 }
 

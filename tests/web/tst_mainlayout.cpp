@@ -1,5 +1,6 @@
 #include "app/Program.h"
 #include "support/Children.h"
+#include "support/LayoutChecks.h"
 #include "support/TestProgram.h"
 #include "web/frmMain.h"
 
@@ -18,31 +19,47 @@ private Q_SLOTS:
     void init() { program = std::make_unique<TestProgram>(); }
     void cleanup() { program.reset(); }
 
-    void captionsAndTooltips_data() {
+    // Each caption, found by the text the operator reads, seen whole and standing beside the
+    // value it names, on its row; the banner's title, and the buttons' tooltips.
+    void captionsBesideTheirValues_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("IP Address") << "    IP Address"
+                                    << "lblIP";
+        QTest::newRow("URL") << "    URL"
+                             << "lblURL";
+        QTest::newRow("Last Checked") << "    Last Checked "
+                                      << "lblLastCheck";
+        QTest::newRow("Last Failed") << "    Last Failed"
+                                     << "lblFailed";
+        QTest::newRow("Down Time") << "    Down Time"
+                                   << "lblDT";
+        QTest::newRow("Current Time") << "    Current Time"
+                                      << "lblCurrentTime";
+        QTest::newRow("Next Scan") << "    Next Scan"
+                                   << "lblNextcheck";
+        QTest::newRow("Bytes Sent") << "Bytes Sent"
+                                    << "lblBytesSent";
+        QTest::newRow("Bytes Recieved") << "Bytes Recieved"
+                                        << "lblBytesRecieved";
+        QTest::newRow("Time in m/s") << "Time in m/s"
+                                     << "lblTimeMS";
+    }
+    void captionsBesideTheirValues() {
+        QFETCH(QString, caption);
+        QFETCH(QString, value);
+        const QLabel* shown = LabelShowing(main(), caption);
+        QVERIFY2(shown != nullptr, "no label, or more than one, shows the caption");
+        QVERIFY(TextFits(shown->font(), shown->text(), shown->contentsRect().size()));
+        QVERIFY(BesideOnTheRight(*shown, *Label(main(), value)));
+        QVERIFY(shown->toolTip().isEmpty());
+    }
+
+    void bannerAndTooltips_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tooltip");
         const QString none;
-        QTest::newRow("IP Address") << "Label2"
-                                    << "    IP Address" << none;
-        QTest::newRow("URL") << "Label13"
-                             << "    URL" << none;
-        QTest::newRow("Last Checked") << "Label4"
-                                      << "    Last Checked " << none;
-        QTest::newRow("Last Failed") << "Label6"
-                                     << "    Last Failed" << none;
-        QTest::newRow("Down Time") << "Label8"
-                                   << "    Down Time" << none;
-        QTest::newRow("Current Time") << "Label10"
-                                      << "    Current Time" << none;
-        QTest::newRow("Next Scan") << "Label11"
-                                   << "    Next Scan" << none;
-        QTest::newRow("Bytes Sent") << "Label12"
-                                    << "Bytes Sent" << none;
-        QTest::newRow("Bytes Recieved") << "Label7"
-                                        << "Bytes Recieved" << none;
-        QTest::newRow("Time in m/s") << "Label9"
-                                     << "Time in m/s" << none;
         QTest::newRow("banner") << "lblScroll"
                                 << "Tarvik WebServer Service Monitor" << none;
         QTest::newRow("Add New Server") << "Image1" << none << "Add New Server";
@@ -50,7 +67,7 @@ private Q_SLOTS:
         QTest::newRow("Manual Ping") << "Image3" << none << "Manual Ping";
         QTest::newRow("Hide") << "Image4" << none << "Hide";
     }
-    void captionsAndTooltips() {
+    void bannerAndTooltips() {
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QString, tooltip);
@@ -61,7 +78,8 @@ private Q_SLOTS:
     }
 
     // Every control lies inside the window, except the banner, which starts to its left and
-    // scrolls in; the value rows start empty and the picture buttons show pictures.
+    // scrolls in, and none covers another, all eight grid labels shown; the value rows start
+    // empty and the picture buttons show pictures.
     void controlsInPlace() {
         const QRect window = main().rect();
         for (const QWidget* control : main().findChildren<QWidget*>()) {
@@ -70,6 +88,10 @@ private Q_SLOTS:
                 QVERIFY2(window.contains(control->geometry()), qPrintable(control->objectName()));
             }
         }
+        for (int slot = 0; slot < 8; ++slot) {
+            ServerLabel(main(), slot)->setVisible(true);
+        }
+        QCOMPARE(Overlaps(main()), QStringList());
         for (const QLabel* value :
              {Label(main(), QStringLiteral("lblMName")), Label(main(), QStringLiteral("lblIP")),
               Label(main(), QStringLiteral("lblURL")),

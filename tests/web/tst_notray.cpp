@@ -73,6 +73,71 @@ private Q_SLOTS:
         QVERIFY(!wait.isActive());
     }
 
+    // A tray that goes away after start-up: after the same wait the main window shows, and
+    // when a tray comes back it goes back to it, unless the operator had it shown already.
+    // A tray back within the wait shows nothing.
+    void aTrayThatGoesAwayLaterIsStoodInFor_data() {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::addColumn<bool>("backDuringTheWait");
+        QTest::addColumn<bool>("shownInTheMeantime");
+        QTest::addColumn<bool>("shownAfter");
+        QTest::newRow("hidden: shows, then back to the tray") << false << false << true << false;
+        QTest::newRow("shown by the operator: stays") << true << false << true << true;
+        QTest::newRow("back within the wait: nothing shows") << false << true << false << false;
+    }
+    void aTrayThatGoesAwayLaterIsStoodInFor() {
+        QFETCH(bool, shownBefore);
+        QFETCH(bool, backDuringTheWait);
+        QFETCH(bool, shownInTheMeantime);
+        QFETCH(bool, shownAfter);
+        QVERIFY(main().Load());
+        QTimer& wait = Timer(main(), QStringLiteral("tmrTrayWait"));
+        QVERIFY(!wait.isActive());
+        if (shownBefore) {
+            main().cSysTray1_MouseDblClick(1);
+        }
+
+        program->tray->setAvailable(false);
+        QVERIFY(wait.isActive());
+        QCOMPARE(main().isVisible(), shownBefore);
+        if (backDuringTheWait) {
+            program->tray->setAvailable(true);
+            QVERIFY(!wait.isActive());
+        }
+        FireTimer(wait);
+        QCOMPARE(main().isVisible(), shownInTheMeantime);
+        QVERIFY(!wait.isActive());
+
+        program->tray->setAvailable(true);
+        QCOMPARE(main().isVisible(), shownAfter);
+        QVERIFY(program->tray->intray());
+
+        // The next time round goes the same way.
+        program->tray->setAvailable(false);
+        FireTimer(wait);
+        QVERIFY(main().isVisible());
+        program->tray->setAvailable(true);
+        QCOMPARE(main().isVisible(), shownAfter);
+    }
+
+    // A window the operator hid and showed again while there was no tray stays when the
+    // tray comes back; after the exit nothing shows for want of a tray.
+    void theOperatorsWindowStaysAndNothingShowsAfterTheExit() {
+        QVERIFY(main().Load());
+        program->tray->setAvailable(false);
+        FireTimer(Timer(main(), QStringLiteral("tmrTrayWait")));
+        QVERIFY(main().isVisible());
+        main().hide();
+        main().show();
+        program->tray->setAvailable(true);
+        QVERIFY(main().isVisible());
+
+        main().Unload();
+        program->tray->setAvailable(false);
+        QVERIFY(!Timer(main(), QStringLiteral("tmrTrayWait")).isActive());
+        QVERIFY(!main().isVisible());
+    }
+
     void rightClickOnTheSurfacePopsTheTrayMenu_data() {
         QTest::addColumn<bool>("gateway");
         QTest::addColumn<Gesture>("gesture");

@@ -25,4 +25,14 @@ inline constexpr int kEchoTimeoutMs = 5000;
 // round-trip time when a reply came, otherwise the status negated.
 qint32 PingHost(const PingServices& services, const QString& host, EchoReply& reply);
 
+// PingHost in its three steps, for a caller that must not wait for the echo: the first and
+// the last run on the caller's thread, since they may show a message; the echo alone may
+// run on another thread.
+// Converts the host text to the address pinged and starts the socket library.
+qint32 BeginPing(const PingServices& services, const QString& host);
+// Sends the echo and waits for it; gives the number of replies stored.
+int SendPingEcho(IcmpEcho& echo, qint32 address, EchoReply& reply);
+// Cleans the socket library up and gives PingHost's result for the echo.
+qint32 EndPing(const PingServices& services, int replies, const EchoReply& reply);
+
 } // namespace tarvik

@@ -7,11 +7,23 @@ namespace tarvik {
 namespace {
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
+constexpr int kAvailabilityWatchMs = 2000;
 } // namespace
 
-SystemTrayIcon::SystemTrayIcon() {
+SystemTrayIcon::SystemTrayIcon() : available_(QSystemTrayIcon::isSystemTrayAvailable()) {
     clicks_.start();
     connect(&icon_, &QSystemTrayIcon::activated, this, &SystemTrayIcon::onActivated);
+    availabilityWatch_.setInterval(kAvailabilityWatchMs);
+    connect(&availabilityWatch_, &QTimer::timeout, this, &SystemTrayIcon::watchAvailability);
+    availabilityWatch_.start();
+}
+
+void SystemTrayIcon::watchAvailability() {
+    const bool now = available();
+    if (now != available_) {
+        available_ = now;
+        Q_EMIT availableChanged(now);
+    }
 }
 
 void SystemTrayIcon::setIntray(bool shown) {

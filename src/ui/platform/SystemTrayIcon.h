@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace tarvik {
 
@@ -19,6 +20,10 @@ namespace tarvik {
 //
 // A visible icon docks by itself in an XEmbed tray that starts after it. Qt chooses a
 // StatusNotifier host only when the icon is made, so a host that appears later stays unused.
+//
+// Qt tells nobody when a tray comes or goes, so whether one is there is looked at every two
+// seconds (one small question to the X server or the session bus) and a change is reported
+// by availableChanged.
 class SystemTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
@@ -37,7 +42,11 @@ public:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
 private:
+    void watchAvailability();
+
     QSystemTrayIcon icon_;
+    QTimer availabilityWatch_;
+    bool available_ = false;
     bool intray_ = false;
     QString tip_;
     const QIcon* picture_ = nullptr;

@@ -30,6 +30,8 @@ public:
     virtual bool available() const = 0;
 
 Q_SIGNALS:
+    // The notification area went away (a panel that ended) or came (back).
+    void availableChanged(bool available);
     // button: 1 left, 2 right, as the tray handlers expect.
     void MouseDown(int button);
     void MouseDblClick(int button);
