@@ -87,7 +87,7 @@ long ResidentKiB() {
 }
 
 void FetchOrFail(benchmark::State& state, CurlHttpFetcher& fetcher, const QString& url) {
-    const FetchResult result = fetcher.OpenURL(url);
+    const FetchResult result = fetcher.fetch(url);
     if (!result.ok) {
         state.SkipWithError(qPrintable(result.error));
     }

@@ -16,7 +16,7 @@ const OutageFields kWebOutage{ServerField::MName, ServerField::LFail, ServerFiel
 
 bool CheckUrl(HttpFetcher& http, const QString& url) {
     YieldToEventLoop();
-    const FetchResult result = http.OpenURL(url);
+    const FetchResult result = http.fetch(url);
     YieldToEventLoop();
     return result.ok && !result.content.isEmpty();
 }

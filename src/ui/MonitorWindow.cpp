@@ -79,9 +79,9 @@ void MonitorWindow::surface_RightClick(const QPoint& globalPosition) {
 }
 
 void MonitorWindow::connectButtons(const ButtonBar& buttons) {
-    OnClick(*buttons.Image1, [this] { Image1_Click(); });
-    OnClick(*buttons.Image2, [this] { Image2_Click(); });
-    OnClick(*buttons.Image3, [this] { Image3_Click(); });
+    OnClick(*buttons.Image1, [this] { addEntryClicked(); });
+    OnClick(*buttons.Image2, [this] { resetAlarmsClicked(); });
+    OnClick(*buttons.Image3, [this] { pingClicked(); });
     txtPingThis_ = buttons.txtPingThis;
     for (QLabel* button : {buttons.Image1, buttons.Image2, buttons.Image3, buttons.Image4}) {
         drag_.frameOnHover(*button, ClearStep::AfterMove);
@@ -108,16 +108,16 @@ void MonitorWindow::catchUpBanner() {
     }
 }
 
-void MonitorWindow::Image1_Click() {
+void MonitorWindow::addEntryClicked() {
     shell_.services().state.blnEditMode = false;
     shell_.showEditor(kind_);
 }
 
-void MonitorWindow::Image2_Click() {
+void MonitorWindow::resetAlarmsClicked() {
     shell_.resetAlarms(kind_);
 }
 
-void MonitorWindow::Image3_Click() {
+void MonitorWindow::pingClicked() {
     ping_.start(PingSource::Typed, txtPingThis_->text());
 }
 

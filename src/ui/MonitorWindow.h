@@ -30,12 +30,12 @@ public:
     void tmrUpdater_Timer();
     // The banner's tick: lets queued events run, then moves the banner on.
     void tmrScroll_Timer();
-    // Add New Server: opens the editor of the window's entry kind to add.
-    void Image1_Click();
-    // Reset Alarms.
-    void Image2_Click();
-    // Manual Ping of the typed address.
-    void Image3_Click();
+    // The Add New Server button (Image1): opens the editor of the window's entry kind to add.
+    void addEntryClicked();
+    // The Reset Alarms button (Image2).
+    void resetAlarmsClicked();
+    // The Manual Ping button (Image3): pings the typed address.
+    void pingClicked();
     // Ping Server of the entry menu: the selected entry's stored address.
     void pingSelectedEntry();
     // A press on the entry label of a slot: the right button selects the slot and pops the

@@ -247,7 +247,7 @@ private Q_SLOTS:
         server.onRequest = [&received](const QString& requested) { received << requested; };
         CurlHttpFetcher fetcher;
         const FetchResult result =
-            fetcher.OpenURL(stored.replace(QStringLiteral("PORT"), QString::number(server.port())));
+            fetcher.fetch(stored.replace(QStringLiteral("PORT"), QString::number(server.port())));
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(received, QStringList(path));
         QCOMPARE(result.content, QStringLiteral("<html>Not Found</html>"));
@@ -272,7 +272,7 @@ private Q_SLOTS:
         }
         server.route(QStringLiteral("/r%1").arg(hops), {200, "arrived", false, {}});
         CurlHttpFetcher fetcher;
-        const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/r0")));
+        const FetchResult result = fetcher.fetch(server.url(QStringLiteral("/r0")));
         QCOMPARE(result.ok, ok);
         QCOMPARE(result.content, ok ? QStringLiteral("arrived") : QString());
         QCOMPARE(server.requests(), ok ? hops + 1 : CurlHttpFetcher::kMaxRedirects + 1);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         LocalHttpServer server;
         server.route(QStringLiteral("/big"), {200, QByteArray(3 * 1024 * 1024, 'x'), false, {}});
         CurlHttpFetcher fetcher;
-        const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/big")));
+        const FetchResult result = fetcher.fetch(server.url(QStringLiteral("/big")));
         QVERIFY(result.ok);
         QCOMPARE(result.content.size(), CurlHttpFetcher::kMaxBodyBytes);
     }
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         TricklingBodyServer server(body, pieces);
         CurlHttpFetcher fetcher;
-        const FetchResult result = fetcher.OpenURL(server.url());
+        const FetchResult result = fetcher.fetch(server.url());
         QVERIFY2(result.ok == ok, qPrintable(result.error));
         QCOMPARE(result.content, ok ? QStringLiteral("xxx") : QString());
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         EndlessHeaderServer endless(pace);
         CurlHttpFetcher fetcher;
-        const FetchResult result = fetcher.OpenURL(endless.url());
+        const FetchResult result = fetcher.fetch(endless.url());
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QCOMPARE(endless.connections(), 1);
@@ -344,7 +344,7 @@ private Q_SLOTS:
 
         LocalHttpServer healthy;
         healthy.route(QStringLiteral("/"), {200, "fine", false, {}});
-        const FetchResult next = fetcher.OpenURL(healthy.url(QStringLiteral("/")));
+        const FetchResult next = fetcher.fetch(healthy.url(QStringLiteral("/")));
         QVERIFY2(next.ok, qPrintable(next.error));
         QCOMPARE(next.content, QStringLiteral("fine"));
     }
@@ -369,13 +369,13 @@ private Q_SLOTS:
                 fetcher.cancel();
             }
         };
-        const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/hang")));
+        const FetchResult result = fetcher.fetch(server.url(QStringLiteral("/hang")));
         QVERIFY(!result.ok);
         QVERIFY(result.content.isEmpty());
         QCOMPARE(result.error, QStringLiteral("cancelled"));
         // The fetcher works on afterwards.
         server.onRequest = nullptr;
-        QVERIFY(fetcher.OpenURL(server.url(QStringLiteral("/next"))).ok);
+        QVERIFY(fetcher.fetch(server.url(QStringLiteral("/next"))).ok);
     }
 
     // An HTTPS server whose certificate nobody vouches for is not taken at its word.
@@ -386,7 +386,7 @@ private Q_SLOTS:
         TlsServer server(tls_);
         server.responses.insert("/", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
         CurlHttpFetcher fetcher;
-        const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/")));
+        const FetchResult result = fetcher.fetch(server.url(QStringLiteral("/")));
         QVERIFY(!result.ok);
         QCOMPARE(server.requests, 0);
         QVERIFY2(result.error.contains(QStringLiteral("SSL"), Qt::CaseInsensitive),
@@ -415,7 +415,7 @@ private Q_SLOTS:
                                          "\r\nContent-Length: 0\r\n\r\n");
         server.responses.insert("/secure", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
         CurlHttpFetcher fetcher(certFile_);
-        const FetchResult result = fetcher.OpenURL(server.url(QStringLiteral("/")));
+        const FetchResult result = fetcher.fetch(server.url(QStringLiteral("/")));
         QCOMPARE(result.ok, ok);
         QCOMPARE(result.content, ok ? QStringLiteral("secure") : QString());
         QCOMPARE(plain.requests(), 0);

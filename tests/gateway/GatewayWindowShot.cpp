@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     // A manual ping of the selected gateway's address, answered in 2 ms.
     program.echo->answer(0, 2);
     Edit(window, QStringLiteral("txtPingThis"))->setText(QStringLiteral("192.168.20.2"));
-    window.Image3_Click();
+    window.pingClicked();
     // The answer comes on the window's thread once the echo is done.
     if (!QTest::qWaitFor(
             [&window] { return !Label(window, QStringLiteral("lblPStats2"))->text().isEmpty(); })) {

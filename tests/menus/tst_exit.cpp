@@ -17,7 +17,7 @@ namespace {
 // A fetch that waits until the operator quits from the tray menu, and is then cancelled.
 class QuitDuringFetch final : public HttpFetcher {
 public:
-    FetchResult OpenURL(const QString&) override {
+    FetchResult fetch(const QString&) override {
         ++fetches;
         if (quit) {
             std::exchange(quit, nullptr)();

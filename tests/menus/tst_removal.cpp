@@ -16,7 +16,7 @@ namespace {
 // inside the web round's wait, then answers with the given outcome.
 class InterruptedFetcher final : public HttpFetcher {
 public:
-    FetchResult OpenURL(const QString& url) override {
+    FetchResult fetch(const QString& url) override {
         fetched.append(url);
         if (url == interruptAt && duringFetch) {
             std::exchange(duringFetch, nullptr)();

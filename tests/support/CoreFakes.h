@@ -84,7 +84,7 @@ public:
 // Answers fetches from a table of URL to result; URLs not in it fail.
 class FakeHttpFetcher final : public HttpFetcher {
 public:
-    FetchResult OpenURL(const QString& url) override {
+    FetchResult fetch(const QString& url) override {
         requested.append(url);
         return results.value(url, FetchResult{false, {}, QStringLiteral("unknown URL")});
     }

@@ -223,7 +223,7 @@ CurlHttpFetcher::CurlHttpFetcher(QString caFile)
 
 CurlHttpFetcher::~CurlHttpFetcher() = default;
 
-FetchResult CurlHttpFetcher::OpenURL(const QString& stored) {
+FetchResult CurlHttpFetcher::fetch(const QString& stored) {
     const QByteArray url = FetchableUrl(stored).toUtf8();
     if (url.isEmpty()) {
         return {false, {}, QStringLiteral("not an HTTP address")};

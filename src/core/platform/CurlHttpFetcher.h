@@ -29,7 +29,7 @@ public:
     explicit CurlHttpFetcher(QString caFile = {});
     ~CurlHttpFetcher() override;
 
-    FetchResult OpenURL(const QString& url) override;
+    FetchResult fetch(const QString& url) override;
     void cancel() override;
 
 private:

@@ -10,13 +10,13 @@ struct FetchResult {
     QString error;   // why no response came
 };
 
-// A synchronous HTTP fetch: OpenURL returns once the response is complete or has failed.
+// A synchronous HTTP fetch: it returns once the response is complete or has failed.
 // Other events of the program are handled while it waits.
 class HttpFetcher {
 public:
     virtual ~HttpFetcher() = default;
-    virtual FetchResult OpenURL(const QString& url) = 0;
-    // Ends a fetch in progress; its OpenURL then returns a failure.
+    virtual FetchResult fetch(const QString& url) = 0;
+    // Ends a fetch in progress, which then returns a failure.
     virtual void cancel() = 0;
 };
 
