@@ -18,7 +18,8 @@ Program::Program(Platform platform)
                 *platform_.beeper,   *platform_.http,  *platform_.dialogs,
                 *platform_.launcher, *platform_.echo,  *platform_.sockets,
                 *platform_.notifier, state_,           platform_.programFolder},
-      trayPictures_{RestingTrayPicture(), AlertTrayPicture()},
+      webMonitor_(services_),
+      gatewayMonitor_(services_), trayPictures_{RestingTrayPicture(), AlertTrayPicture()},
       trayStartPicture_(RestingTrayPicture()), trayFlasher_(*platform_.tray, trayPictures_) {}
 
 // The windows go first, editors before the windows they reach: they use the platform and

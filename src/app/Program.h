@@ -13,6 +13,8 @@
 #include "core/platform/SettingsStore.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/SocketLibrary.h"
+#include "monitor/GatewayMonitor.h"
+#include "monitor/WebMonitor.h"
 #include "ui/Shell.h"
 #include "ui/TrayFlasher.h"
 #include "ui/platform/PopupMenus.h"
@@ -65,6 +67,8 @@ public:
     bool startUp();
 
     Services& services() override { return services_; }
+    WebMonitor& webMonitor() override { return webMonitor_; }
+    GatewayMonitor& gatewayMonitor() override { return gatewayMonitor_; }
     TrayIcon& tray() override { return *platform_.tray; }
     PopupMenus& popupMenus() override { return *platform_.menus; }
     SingleInstance& singleInstance() override { return *platform_.singleInstance; }
@@ -103,6 +107,9 @@ private:
     EventLog eventLog_;
     SharedState state_;
     Services services_;
+    // Before the windows, which watch them while they close.
+    WebMonitor webMonitor_;
+    GatewayMonitor gatewayMonitor_;
     QWidget* frmCurrent_ = nullptr;
     std::array<QIcon, 2> trayPictures_;
     // The picture the tray shows from start-up: it looks like the resting picture but is

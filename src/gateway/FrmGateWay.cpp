@@ -48,7 +48,7 @@ bool onSomeScreen(const QRect& frame) {
 
 FrmGateWay::FrmGateWay(Shell& shell)
     : MonitorWindow(shell, EntryKind::Gateway, QStringLiteral("FrmGateWay"), 9285, 6195),
-      monitor_(shell.services(), this),
+      monitor_(shell.gatewayMonitor()),
       lblScroll_(placeBanner(QStringLiteral("Tarvik GateWay Service Monitor"), -5760, 120, 6015)),
       grid_(*this, QStringLiteral("lblGateWay"), kGatewayGrid), ui_(LayOutGatewayWindow(*this)) {
     move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));

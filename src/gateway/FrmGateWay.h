@@ -37,7 +37,7 @@ private:
     void placeFromSettings();
     StatusPanel::Rows statusRows();
 
-    GatewayMonitor monitor_;
+    GatewayMonitor& monitor_;
     QLabel* lblScroll_;
     EntryGrid grid_;
     GatewayWindowControls ui_;

@@ -12,6 +12,8 @@ class QWidget;
 namespace tarvik {
 
 class EntryEditor;
+class GatewayMonitor;
+class WebMonitor;
 class FrmExit;
 class FrmGateWay;
 class PopupMenus;
@@ -30,6 +32,9 @@ public:
     virtual ~Shell() = default;
 
     virtual Services& services() = 0;
+    // The two halves of the monitoring, which the windows watch and paint.
+    virtual WebMonitor& webMonitor() = 0;
+    virtual GatewayMonitor& gatewayMonitor() = 0;
     virtual TrayIcon& tray() = 0;
     virtual PopupMenus& popupMenus() = 0;
     virtual SingleInstance& singleInstance() = 0;

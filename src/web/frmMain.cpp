@@ -46,7 +46,7 @@ void bringUp(QWidget& window) {
 
 frmMain::frmMain(Shell& shell)
     : MonitorWindow(shell, EntryKind::Server, QStringLiteral("frmMain"), 9270, 6210),
-      monitor_(shell.services(), this),
+      monitor_(shell.webMonitor()),
       lblScroll_(placeBanner(QStringLiteral("Tarvik WebServer Service Monitor"), -6120, 240, 6375)),
       grid_(*this, QStringLiteral("lblServer"), kServerGrid), ui_(LayOutMainWindow(*this)) {
     move(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop));

@@ -59,7 +59,7 @@ private:
     bool claimSingleInstance();
     StatusPanel::Rows statusRows();
 
-    WebMonitor monitor_;
+    WebMonitor& monitor_;
     QLabel* lblScroll_;
     EntryGrid grid_;
     MainWindowControls ui_;

@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(p.dialogs->shown[0].buttons, DialogButtons::Ok);
         QVERIFY(!p->gateWayLoaded());
         QVERIFY(!p.tray->intray());
-        QVERIFY(!Timer(p->mainWindow(), QStringLiteral("tmrMon")).isActive());
+        QVERIFY(!Timer(p->mainWindow().monitor(), QStringLiteral("tmrMon")).isActive());
     }
 
     // When the one-instance claim cannot be made at all, the program does not start either:
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(p.dialogs->shown[0].text.contains(QStringLiteral("no lock for you")));
         QCOMPARE(p.dialogs->shown[0].icon, DialogIcon::Exclamation);
         QVERIFY(!p.tray->intray());
-        QVERIFY(!Timer(p->mainWindow(), QStringLiteral("tmrMon")).isActive());
+        QVERIFY(!Timer(p->mainWindow().monitor(), QStringLiteral("tmrMon")).isActive());
     }
 
     void timersFollowThePlan() {
@@ -189,22 +189,22 @@ private Q_SLOTS:
         };
         // The panel and banner timers of a hidden window rest and run while it shows.
         const Planned plan[] = {
-            {"tmrMon", Child<QTimer>(m, "tmrMon"), 50000, true},
+            {"tmrMon", Child<QTimer>(m.monitor(), "tmrMon"), 50000, true},
             {"tmrUpdater", Child<QTimer>(m, "tmrUpdater"), 1000, false},
             {"tmrScroll", Child<QTimer>(m, "tmrScroll"), 50, false},
-            {"tmrAlert(0)", Child<QTimer>(m, "tmrAlert0"), 10000, false},
-            {"tmrAlert(1)", Child<QTimer>(m, "tmrAlert1"), 1000, false},
-            {"tmrAlert(2)", Child<QTimer>(m, "tmrAlert2"), 1000, false},
+            {"tmrAlert(0)", Child<QTimer>(m.monitor(), "tmrAlert0"), 10000, false},
+            {"tmrAlert(1)", Child<QTimer>(m.monitor(), "tmrAlert1"), 1000, false},
+            {"tmrAlert(2)", Child<QTimer>(m.monitor(), "tmrAlert2"), 1000, false},
             {"tmrHide", Child<QTimer>(m, "tmrHide"), 2, false},
-            {"TmrCheckGateWays", Child<QTimer>(g, "TmrCheckGateWays"), 1000, true},
-            {"tmrDealWithResponseCodes", Child<QTimer>(g, "tmrDealWithResponseCodes"), 10000,
-             false},
-            {"tmrStarted", Child<QTimer>(g, "tmrStarted"), 65000, true},
+            {"TmrCheckGateWays", Child<QTimer>(g.monitor(), "TmrCheckGateWays"), 1000, true},
+            {"tmrDealWithResponseCodes", Child<QTimer>(g.monitor(), "tmrDealWithResponseCodes"),
+             10000, false},
+            {"tmrStarted", Child<QTimer>(g.monitor(), "tmrStarted"), 65000, true},
             {"gateway tmrUpdater", Child<QTimer>(g, "tmrUpdater"), 1000, false},
             {"gateway tmrScroll", Child<QTimer>(g, "tmrScroll"), 50, false},
-            {"tmrAlert2(0)", Child<QTimer>(g, "tmrAlert20"), 10000, false},
-            {"tmrAlert2(1)", Child<QTimer>(g, "tmrAlert21"), 1000, false},
-            {"tmrAlert2(2)", Child<QTimer>(g, "tmrAlert22"), 1000, false},
+            {"tmrAlert2(0)", Child<QTimer>(g.monitor(), "tmrAlert20"), 10000, false},
+            {"tmrAlert2(1)", Child<QTimer>(g.monitor(), "tmrAlert21"), 1000, false},
+            {"tmrAlert2(2)", Child<QTimer>(g.monitor(), "tmrAlert22"), 1000, false},
             {"tmrEnd", Child<QTimer>(u, "tmrEnd"), 3000, false},
         };
         for (const Planned& t : plan) {
@@ -377,7 +377,7 @@ private Q_SLOTS:
         p->mainWindow().Unload();
         QCOMPARE(p.mon(QStringLiteral("TOP")).toDouble(), PixelsToTwips(TwipsToPixels(2880)));
         QCOMPARE(p.mon(QStringLiteral("LEFT")).toDouble(), PixelsToTwips(TwipsToPixels(1440)));
-        QVERIFY(!Timer(p->mainWindow(), QStringLiteral("tmrMon")).isActive());
+        QVERIFY(!Timer(p->mainWindow().monitor(), QStringLiteral("tmrMon")).isActive());
         QVERIFY(!p.tray->intray());
     }
 

@@ -214,18 +214,18 @@ void TestGatewayEditor::addRestartsTheGracePeriod() {
 
     // Within the first grace period.
     add(QStringLiteral("Second"));
-    QVERIFY(Timer(window, QStringLiteral("tmrStarted")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrStarted")).isActive());
     QVERIFY(!window.monitor().blnAllowAlarm());
 
     // After it: the alarm waits again until the timer fires.
-    FireTimer(Timer(window, QStringLiteral("tmrStarted")));
+    FireTimer(Timer(window.monitor(), QStringLiteral("tmrStarted")));
     QVERIFY(window.monitor().blnAllowAlarm());
-    QVERIFY(!Timer(window, QStringLiteral("tmrStarted")).isActive());
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrStarted")).isActive());
     add(QStringLiteral("Third"));
     QVERIFY(!window.monitor().blnAllowAlarm());
-    QVERIFY(Timer(window, QStringLiteral("tmrStarted")).isActive());
-    QCOMPARE(Timer(window, QStringLiteral("tmrStarted")).interval(), 65000);
-    FireTimer(Timer(window, QStringLiteral("tmrStarted")));
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrStarted")).isActive());
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("tmrStarted")).interval(), 65000);
+    FireTimer(Timer(window.monitor(), QStringLiteral("tmrStarted")));
     QVERIFY(window.monitor().blnAllowAlarm());
 }
 

@@ -31,11 +31,15 @@ inline void StoreGateways(TestProgram& program, const QList<GatewaySetting>& gat
     program.setMon(MonKey::NoOfGateWays, QString::number(gateways.size()));
 }
 
-// Loads the gateway window and stops all its timers, so that only the test drives it.
+// Loads the gateway window and stops all its timers and its monitor's, so that only the test
+// drives it.
 inline FrmGateWay& QuietGatewayWindow(TestProgram& program) {
     FrmGateWay& window = program->gateWayWindow();
-    for (QTimer* timer : window.findChildren<QTimer*>()) {
-        timer->stop();
+    for (QObject* owner :
+         {static_cast<QObject*>(&window), static_cast<QObject*>(&window.monitor())}) {
+        for (QTimer* timer : owner->findChildren<QTimer*>()) {
+            timer->stop();
+        }
     }
     return window;
 }
@@ -45,7 +49,7 @@ inline FrmGateWay& QuietGatewayWindow(TestProgram& program) {
 // gateways are on loopback.
 inline void SendRound(FrmGateWay& window) {
     window.monitor().sendRound();
-    Timer(window, QStringLiteral("tmrDealWithResponseCodes")).stop();
+    Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).stop();
 }
 
 // Sends a round of probes but keeps the answered flags as the test set them, then evaluates

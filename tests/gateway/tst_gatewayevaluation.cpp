@@ -51,20 +51,20 @@ void TestGatewayEvaluation::loadStartsTheGracePeriod() {
     TestProgram program;
     FrmGateWay& window = program->gateWayWindow();
     QVERIFY(!window.monitor().blnAllowAlarm());
-    QVERIFY(Timer(window, QStringLiteral("tmrStarted")).isActive());
-    QCOMPARE(Timer(window, QStringLiteral("tmrStarted")).interval(), 65000);
-    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
-    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 1000);
-    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrStarted")).isActive());
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("tmrStarted")).interval(), 65000);
+    QVERIFY(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).isActive());
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).interval(), 1000);
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
 
-    FireTimer(Timer(window, QStringLiteral("tmrStarted")));
+    FireTimer(Timer(window.monitor(), QStringLiteral("tmrStarted")));
     QVERIFY(window.monitor().blnAllowAlarm());
-    QVERIFY(!Timer(window, QStringLiteral("tmrStarted")).isActive());
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrStarted")).isActive());
 
     // The first round re-arms the send timer for a minute.
-    FireTimer(Timer(window, QStringLiteral("TmrCheckGateWays")));
-    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 60000);
-    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
+    FireTimer(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")));
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).interval(), 60000);
+    QVERIFY(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).isActive());
 }
 
 void TestGatewayEvaluation::findingsAndTheAlarm_data() {
@@ -103,19 +103,19 @@ void TestGatewayEvaluation::findingsAndTheAlarm() {
     program->state().blnGateAnswered[0] = answered0;
     program->state().blnGateAnswered[1] = answered1;
     if (alarmWasBeeping) {
-        Timer(window, QStringLiteral("tmrAlert21")).start();
-        Timer(window, QStringLiteral("tmrAlert22")).start();
+        Timer(window.monitor(), QStringLiteral("tmrAlert21")).start();
+        Timer(window.monitor(), QStringLiteral("tmrAlert22")).start();
     }
-    QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
 
-    FireTimer(Timer(window, QStringLiteral("tmrDealWithResponseCodes")));
+    FireTimer(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")));
 
-    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QCOMPARE(isRed(GatewayLabel(window, 0)), !answered0);
     QCOMPARE(isRed(GatewayLabel(window, 1)), !answered1);
-    QCOMPARE(Timer(window, QStringLiteral("tmrAlert20")).isActive(), waiting);
-    QCOMPARE(Timer(window, QStringLiteral("tmrAlert21")).isActive(), beeping);
-    QCOMPARE(Timer(window, QStringLiteral("tmrAlert22")).isActive(), beeping);
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("tmrAlert20")).isActive(), waiting);
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("tmrAlert21")).isActive(), beeping);
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("tmrAlert22")).isActive(), beeping);
     // The flags are read, not reset.
     QCOMPARE(program->state().blnGateAnswered[0], answered0);
     QCOMPARE(program->state().blnGateAnswered[1], answered1);
@@ -124,10 +124,10 @@ void TestGatewayEvaluation::findingsAndTheAlarm() {
 void TestGatewayEvaluation::noGatewaysOnlyStopsTheTimer() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
-    Timer(window, QStringLiteral("tmrDealWithResponseCodes")).start();
+    Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).start();
     window.monitor().evaluate();
-    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
-    QVERIFY(!Timer(window, QStringLiteral("tmrAlert20")).isActive());
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrAlert20")).isActive());
     QVERIFY(program.logLines().isEmpty());
 }
 
@@ -188,7 +188,7 @@ void TestGatewayEvaluation::answeringGatewayRecovers() {
     QCOMPARE(program.mon(kDownSince0), QString());
     QCOMPARE(program.mon(kFail0), failed);
     // Beta is still down, and the alarm runs until it is reset.
-    QVERIFY(Timer(window, QStringLiteral("tmrAlert20")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrAlert20")).isActive());
 }
 
 void TestGatewayEvaluation::warningAtEverySeventiethFinding() {
@@ -234,7 +234,7 @@ void TestGatewayEvaluation::silentRoundIsEvaluatedAfterTheSameDelay() {
     FrmGateWay& window = QuietGatewayWindow(program);
 
     window.monitor().sendRound();
-    QTimer& evaluation = Timer(window, QStringLiteral("tmrDealWithResponseCodes"));
+    QTimer& evaluation = Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes"));
     QVERIFY(evaluation.isActive());
     QCOMPARE(evaluation.interval(), 10000);
     QCOMPARE(failureLines(program), 0);
@@ -244,13 +244,13 @@ void TestGatewayEvaluation::silentRoundIsEvaluatedAfterTheSameDelay() {
     QVERIFY(!evaluation.isActive());
     QVERIFY(isRed(GatewayLabel(window, 0)));
     QCOMPARE(program.mon(kFail0), DateTimeText(program.clock->now()));
-    QVERIFY(Timer(window, QStringLiteral("tmrAlert20")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrAlert20")).isActive());
 
     // With no gateway configured a round makes nothing due.
     TestProgram empty;
     FrmGateWay& none = QuietGatewayWindow(empty);
     none.monitor().sendRound();
-    QVERIFY(!Timer(none, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(!Timer(none.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
 }
 
 // One gateway answers each probe three times, the other is silent: with two gateways the
@@ -266,7 +266,7 @@ void TestGatewayEvaluation::eachRoundIsEvaluatedOnce() {
                   {{QStringLiteral("Live"), QStringLiteral("127.0.0.1"), live.portText()},
                    {QStringLiteral("Silent"), QStringLiteral("127.0.0.2"), silent.portText()}});
     FrmGateWay& window = QuietGatewayWindow(program);
-    QTimer& evaluation = Timer(window, QStringLiteral("tmrDealWithResponseCodes"));
+    QTimer& evaluation = Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes"));
 
     for (int round = 1; round <= 4; ++round) {
         window.monitor().sendRound();
@@ -294,26 +294,26 @@ void TestGatewayEvaluation::gatewayAlarmBeepsAndFlashes() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
     const auto& pictures = program->mainWindow().imgIcon();
-    Timer(window, QStringLiteral("tmrAlert20")).start();
+    Timer(window.monitor(), QStringLiteral("tmrAlert20")).start();
 
-    FireTimer(Timer(window, QStringLiteral("tmrAlert20")));
-    QVERIFY(!Timer(window, QStringLiteral("tmrAlert20")).isActive());
-    QVERIFY(Timer(window, QStringLiteral("tmrAlert21")).isActive());
-    QVERIFY(Timer(window, QStringLiteral("tmrAlert22")).isActive());
+    FireTimer(Timer(window.monitor(), QStringLiteral("tmrAlert20")));
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrAlert20")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrAlert21")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrAlert22")).isActive());
     for (int beep = 0; beep < 5; ++beep) {
-        FireTimer(Timer(window, QStringLiteral("tmrAlert21")));
+        FireTimer(Timer(window.monitor(), QStringLiteral("tmrAlert21")));
     }
     QCOMPARE(program.beeper->beeps, 5);
     QCOMPARE(window.monitor().alarm().beepCount(), qint16(0));
-    QVERIFY(!Timer(window, QStringLiteral("tmrAlert21")).isActive());
-    QVERIFY(Timer(window, QStringLiteral("tmrAlert20")).isActive());
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrAlert21")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrAlert20")).isActive());
     // The web alarm's beep count is its own.
     QCOMPARE(program->mainWindow().monitor().alarm().beepCount(), qint16(0));
 
     program.tray->setTrayicon(&pictures[0]);
-    FireTimer(Timer(window, QStringLiteral("tmrAlert22")));
+    FireTimer(Timer(window.monitor(), QStringLiteral("tmrAlert22")));
     QCOMPARE(program.tray->trayicon(), &pictures[1]);
-    FireTimer(Timer(window, QStringLiteral("tmrAlert22")));
+    FireTimer(Timer(window.monitor(), QStringLiteral("tmrAlert22")));
     QCOMPARE(program.tray->trayicon(), &pictures[0]);
 }
 

@@ -173,8 +173,8 @@ void TestGatewayPeer::peerKeepsTheGatewayUpUntilItStops() {
 
     window.monitor().sendRound();
     QTRY_VERIFY(program->state().blnGateAnswered[0]);
-    QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
-    FireTimer(Timer(window, QStringLiteral("tmrDealWithResponseCodes")));
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    FireTimer(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")));
     QCOMPARE(Background(*GatewayLabel(window, 0)), kLabelBlack);
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 0)), QString());
     QVERIFY(program.logLines().isEmpty());
@@ -186,7 +186,7 @@ void TestGatewayPeer::peerKeepsTheGatewayUpUntilItStops() {
     program.clock->advance(60);
     window.monitor().sendRound();
     QVERIFY(program.logLines().isEmpty());
-    FireTimer(Timer(window, QStringLiteral("tmrDealWithResponseCodes")));
+    FireTimer(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")));
 
     const QString now = DateTimeText(program.clock->now());
     QCOMPARE(program.logLines().size(), 1);
@@ -215,7 +215,7 @@ void TestGatewayPeer::evaluateNowAndAnswerCount() {
     // One answer and one 04 for each of the two probes: four of the six that would reach
     // the threshold, and the 04 has asked for the evaluation already.
     QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(4));
-    QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QVERIFY(program->state().blnGateAnswered[0]);
     QVERIFY(program->state().blnGateAnswered[1]);
     QVERIFY(peer.output().contains(QStringLiteral("answered 1 times, then asked for evaluation")));

@@ -41,12 +41,12 @@ void TestGatewayRound::probesEveryGatewayFromOnePort() {
     program.setMon(kProbeSeed2Key, QStringLiteral("31000"));
     FrmGateWay& window = QuietGatewayWindow(program);
     program->state().blnGateAnswered.fill(true);
-    Timer(window, QStringLiteral("TmrCheckGateWays")).start();
+    Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).start();
 
     window.monitor().sendRound();
 
-    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 60000);
-    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).interval(), 60000);
+    QVERIFY(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).isActive());
     const QString now = DateTimeText(program.clock->now());
     ProbeRandom random;
     for (int slot = 0; slot < 8; ++slot) {
@@ -65,8 +65,8 @@ void TestGatewayRound::roundWithoutGatewaysSendsNothing() {
     TestProgram program;
     FrmGateWay& window = QuietGatewayWindow(program);
     window.monitor().sendRound();
-    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 60000);
-    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).interval(), 60000);
+    QVERIFY(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).isActive());
     QCOMPARE(window.monitor().socket().localPort(), quint16(0));
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, 0)), QString());
     // The key is only written when there is something to send.
@@ -99,7 +99,7 @@ void TestGatewayRound::unusableGatewayIsSkipped() {
 
     window.monitor().sendRound();
 
-    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).isActive());
     QVERIFY(!program->state().blnGateAnswered[0]);
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, 0)), DateTimeText(program.clock->now()));
     QTRY_COMPARE(good.received.size(), 1);
@@ -126,14 +126,14 @@ void TestGatewayRound::answersMarkTheirSlotAndReachTheThreshold() {
     QVERIFY(program->state().blnGateAnswered[0]);
     QVERIFY(program->state().blnGateAnswered[1]);
     QVERIFY(!program->state().blnGateAnswered[2]);
-    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
 
     // The ninth datagram since the last threshold asks for the evaluation.
     peer.send(AnswerDatagram(1, 2), monitor);
-    QTRY_VERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QTRY_VERIFY(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QCOMPARE(window.monitor().answers().answerCount(), qint16(0));
     QVERIFY(program->state().blnGateAnswered[2]);
-    QCOMPARE(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).interval(), 10000);
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).interval(), 10000);
 }
 
 void TestGatewayRound::evaluateNowCodeCountsToo() {
@@ -145,7 +145,7 @@ void TestGatewayRound::evaluateNowCodeCountsToo() {
     SendRound(window);
 
     peer.send(QByteArrayLiteral("0401"), window.monitor().socket().localPort());
-    QTRY_VERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QTRY_VERIFY(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QCOMPARE(window.monitor().answers().answerCount(), qint16(1));
     // The code 4 marks no slot, whatever follows it.
     QVERIFY(!program->state().blnGateAnswered[0]);
@@ -175,7 +175,7 @@ void TestGatewayRound::answersFromElsewhereAreDropped() {
     // Sent after the stranger's, so handled after them.
     gateway.send(QByteArrayLiteral("0201"), monitor);
     QTRY_COMPARE(window.monitor().answers().answerCount(), qint16(1));
-    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QVERIFY(program->state().blnGateAnswered[0]);
     QCOMPARE(program.mon(SlotKey(GatewayField::LGateSend, 0)), storeBefore);
 }
@@ -223,7 +223,7 @@ void TestGatewayRound::countAboveThresholdAfterRemoval() {
     program->state().intGateCount = 1;
 
     window.monitor().datagramArrived(QByteArrayLiteral("0101"), local);
-    QVERIFY(Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
     QCOMPARE(window.monitor().answers().answerCount(), qint16(0));
 }
 
@@ -260,7 +260,7 @@ void TestGatewayRound::oddDatagramsAreHandled() {
     for (int slot = 0; slot < 8; ++slot) {
         QCOMPARE(program->state().blnGateAnswered[slot], slot == markedSlot);
     }
-    QVERIFY(!Timer(window, QStringLiteral("tmrDealWithResponseCodes")).isActive());
+    QVERIFY(!Timer(window.monitor(), QStringLiteral("tmrDealWithResponseCodes")).isActive());
 }
 
 void TestGatewayRound::largeDatagramThroughTheSocket() {

@@ -247,7 +247,7 @@ void TestGatewayWindow::firstSecondAfterLoad() {
     // A probe of an earlier run, five seconds before this load.
     program.setMon(SlotKey(GatewayField::LGateSend, 0), QStringLiteral("14/03/2026 09:59:55"));
     FrmGateWay& window = QuietGatewayWindow(program);
-    QCOMPARE(Timer(window, QStringLiteral("TmrCheckGateWays")).interval(), 1000);
+    QCOMPARE(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).interval(), 1000);
     window.tmrUpdater_Timer();
     QCOMPARE(Label(window, QStringLiteral("lblNextCheck"))->text(), QStringLiteral("Unknown"));
 }
@@ -259,7 +259,7 @@ void TestGatewayWindow::damagedOutageStartShowsUnknown() {
     program.setMon(SlotKey(GatewayField::GateDownSince, 0), QStringLiteral("damaged"));
     program.setMon(SlotKey(GatewayField::LGateSend, 0), DateTimeText(program.clock->now()));
     FrmGateWay& window = QuietGatewayWindow(program);
-    Timer(window, QStringLiteral("TmrCheckGateWays")).setInterval(60000);
+    Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).setInterval(60000);
 
     window.tmrUpdater_Timer();
     QCOMPARE(Label(window, QStringLiteral("lblDownTime"))->text(), QStringLiteral("Unknown"));
@@ -299,8 +299,8 @@ void TestGatewayWindow::resetAlarmsSilencesBothAlarms() {
     EvaluateRound(window);
     QCOMPARE(Background(*GatewayLabel(window, 2)), kFailedRed);
     SetBackground(*ServerLabel(main, 0), kFailedRed);
-    Timer(main, QStringLiteral("tmrAlert1")).start();
-    Timer(window, QStringLiteral("tmrAlert22")).start();
+    Timer(main.monitor(), QStringLiteral("tmrAlert1")).start();
+    Timer(window.monitor(), QStringLiteral("tmrAlert22")).start();
     program.tray->setTrayicon(&main.imgIcon()[1]);
     const QString downSince = program.mon(SlotKey(GatewayField::GateDownSince, 2));
 
@@ -358,8 +358,8 @@ void TestGatewayWindow::hideKeepsTheMachineryRunning() {
     window.show();
     QTest::mouseClick(Label(window, QStringLiteral("Image4")), Qt::LeftButton);
     QVERIFY(window.isHidden());
-    QVERIFY(Timer(window, QStringLiteral("TmrCheckGateWays")).isActive());
-    QVERIFY(Timer(window, QStringLiteral("tmrStarted")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).isActive());
+    QVERIFY(Timer(window.monitor(), QStringLiteral("tmrStarted")).isActive());
     QVERIFY(program->gateWayLoaded());
     // Only the status panel, which nobody sees now, rests.
     QVERIFY(!Timer(window, QStringLiteral("tmrUpdater")).isActive());

@@ -51,8 +51,9 @@ private Q_SLOTS:
         QCOMPARE(program->dialogs->shown[0].buttons, DialogButtons::OkCancel);
         QCOMPARE(program->dialogs->shown[0].icon, DialogIcon::None);
         QVERIFY(program->tray->intray());
-        QVERIFY(Timer((*program)->mainWindow(), QStringLiteral("tmrMon")).isActive());
-        QVERIFY(Timer((*program)->gateWayWindow(), QStringLiteral("TmrCheckGateWays")).isActive());
+        QVERIFY(Timer((*program)->mainWindow().monitor(), QStringLiteral("tmrMon")).isActive());
+        QVERIFY(Timer((*program)->gateWayWindow().monitor(), QStringLiteral("TmrCheckGateWays"))
+                    .isActive());
         QVERIFY(!Timer((*program)->popups(), QStringLiteral("tmrEnd")).isActive());
         QCOMPARE(program->mon(MonKey::Top), QString());
         QCOMPARE(program->fakeHttp->cancels, 0);
@@ -72,10 +73,12 @@ private Q_SLOTS:
         QCOMPARE(program->mon(MonKey::Top), QStringLiteral("2250"));
         QCOMPARE(program->mon(MonKey::Left), QStringLiteral("4500"));
         QVERIFY(!program->tray->intray());
-        QVERIFY(!Timer((*program)->mainWindow(), QStringLiteral("tmrMon")).isActive());
-        for (const char* name : {"TmrCheckGateWays", "tmrStarted", "tmrScroll"}) {
-            QVERIFY2(!Timer((*program)->gateWayWindow(), QLatin1String(name)).isActive(), name);
+        QVERIFY(!Timer((*program)->mainWindow().monitor(), QStringLiteral("tmrMon")).isActive());
+        FrmGateWay& gateway = (*program)->gateWayWindow();
+        for (const char* name : {"TmrCheckGateWays", "tmrStarted"}) {
+            QVERIFY2(!Timer(gateway.monitor(), QLatin1String(name)).isActive(), name);
         }
+        QVERIFY(!Timer(gateway, QStringLiteral("tmrScroll")).isActive());
         QVERIFY(!Timer((*program)->mainWindow(), QStringLiteral("tmrScroll")).isActive());
         QTimer& end = Timer((*program)->popups(), QStringLiteral("tmrEnd"));
         QVERIFY(end.isActive());
@@ -123,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(program->logLines(), QStringList{});
         QCOMPARE(program->sayThis(), QString());
         QVERIFY((*program)->exitSplash().isVisible());
-        QVERIFY(!Timer((*program)->mainWindow(), QStringLiteral("tmrAlert0")).isActive());
+        QVERIFY(!Timer((*program)->mainWindow().monitor(), QStringLiteral("tmrAlert0")).isActive());
     }
 
 private:

@@ -29,7 +29,7 @@ public:
         program.setMon(SlotKey(ServerField::MName, 0), QStringLiteral("Web"));
         main.Load();
         for (int index = 0; index < 3; ++index) {
-            timers.add(Timer(main, QStringLiteral("tmrAlert") + QString::number(index)),
+            timers.add(Timer(main.monitor(), QStringLiteral("tmrAlert") + QString::number(index)),
                        [this, index] { main.monitor().alarm().onTimer(index); });
         }
     }
@@ -97,7 +97,7 @@ private Q_SLOTS:
     // that answers again does not stop it.
     void burstsOfFiveEveryFifteenSecondsAfterTheFirstFailure() {
         rig->check();
-        QVERIFY(Timer(rig->main, QStringLiteral("tmrAlert0")).isActive());
+        QVERIFY(Timer(rig->main.monitor(), QStringLiteral("tmrAlert0")).isActive());
         rig->runTo(20);
         rig->serverAnswers();
         rig->check();
@@ -111,7 +111,7 @@ private Q_SLOTS:
             QCOMPARE(rig->pictures[second - 1], expected);
         }
         QVERIFY(rig->pictures.first() != &rig->main.imgIcon()[0]);
-        QVERIFY(Timer(rig->main, QStringLiteral("tmrAlert2")).isActive());
+        QVERIFY(Timer(rig->main.monitor(), QStringLiteral("tmrAlert2")).isActive());
     }
 
     // A failure in the middle of a burst starts a new pause at once; the burst finishes and
@@ -140,7 +140,7 @@ private Q_SLOTS:
         rig->runTo(failsAgainAt);
         (*rig->program).state().blnRebootPending[0] = true;
         rig->check();
-        QVERIFY(!Timer(rig->main, QStringLiteral("tmrAlert0")).isActive());
+        QVERIFY(!Timer(rig->main.monitor(), QStringLiteral("tmrAlert0")).isActive());
         rig->runTo(45);
         QCOMPARE(rig->beepSeconds, beeps);
         QVERIFY(rig->program.logLines().last().endsWith(kUrl + QStringLiteral("[REBOOTING]")));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         // Still down: the next failed check turns it red and starts the alarm again.
         rig->check();
         QCOMPARE(Background(*ServerLabel(rig->main, 0)), kFailedRed);
-        QVERIFY(Timer(rig->main, QStringLiteral("tmrAlert0")).isActive());
+        QVERIFY(Timer(rig->main.monitor(), QStringLiteral("tmrAlert0")).isActive());
     }
 
     // The gateway alarm is silenced by the main window's button too.

@@ -45,7 +45,7 @@ QLabel& serverLabel(frmMain& main, int slot) {
 }
 
 QTimer& alarmPause(frmMain& main) {
-    return Child<QTimer>(main, QStringLiteral("tmrAlert0"));
+    return Child<QTimer>(main.monitor(), QStringLiteral("tmrAlert0"));
 }
 
 } // namespace
@@ -91,7 +91,7 @@ private Q_SLOTS:
         configure(p, {url});
         QVERIFY(p->startUp());
         frmMain& main = p->mainWindow();
-        FireTimer(Timer(main, QStringLiteral("tmrMon")));
+        FireTimer(Timer(main.monitor(), QStringLiteral("tmrMon")));
 
         QCOMPARE(p.mon(QStringLiteral("Lcheck0")), kNow);
         if (up) {
@@ -292,7 +292,7 @@ private Q_SLOTS:
         bool runningInside = false;
         server.onRequest = [&](const QString&) {
             runningInside = main.monitor().roundRunning();
-            FireTimer(Timer(main, QStringLiteral("tmrMon")));
+            FireTimer(Timer(main.monitor(), QStringLiteral("tmrMon")));
         };
         main.monitor().checkRound();
         QVERIFY(runningInside);
