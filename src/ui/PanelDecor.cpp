@@ -22,6 +22,7 @@ PanelDecor::PanelDecor(QWidget& window, Layer layer) : QWidget(&window) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(window.rect());
     if (layer == Layer::UnderControls) {
+        keepsPicture_ = true;
         lower();
     } else {
         raise();
@@ -45,7 +46,36 @@ void PanelDecor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
+// The layer covers the whole window but draws only along its frames and lines: a repaint
+// elsewhere, such as the strip the banner scrolls over, costs it nothing.
+bool PanelDecor::drawsIn(const QRect& area) const {
+    const qreal band = pixelsPerTwip() * 120 + 2;
+    for (const QRectF& frame : frames_) {
+        const QRectF outer(pixelPoint(frame.topLeft()), pixelPoint(frame.bottomRight()));
+        const QRectF inner = outer.adjusted(band, band, -band, -band);
+        if (outer.intersects(area) && !inner.contains(QRectF(area))) {
+            return true;
+        }
+    }
+    for (const Line& line : lines_) {
+        const QRectF box =
+            QRectF(pixelPoint(line.twips.p1()), pixelPoint(line.twips.p2())).normalized();
+        if (box.adjusted(-1, -1, 1, 1).intersects(area)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void PanelDecor::paintEvent(QPaintEvent* event) {
+    if (!drawsIn(event->rect())) {
+        return;
+    }
+    if (!keepsPicture_) {
+        QPainter painter(this);
+        draw(painter);
+        return;
+    }
     const qreal ratio = devicePixelRatioF();
     if (drawn_.isNull() || drawn_.devicePixelRatio() != ratio) {
         drawn_ = QPixmap(size() * ratio);

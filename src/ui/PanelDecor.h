@@ -31,12 +31,15 @@ private:
         QLineF twips;
         QColor colour;
     };
+    bool drawsIn(const QRect& area) const;
     void draw(QPainter& painter) const;
 
     QList<QRectF> frames_;
     QList<Line> lines_;
-    // The layer drawn once: the banner scrolling over it repaints a strip twenty times a
-    // second, which then costs a copy of that strip instead of drawing every frame anew.
+    // The frames under the controls, drawn once: the banner scrolls across the frame around
+    // it, and a copy of the strip it repaints costs less than drawing the frames anew. The
+    // lines over the controls are drawn as needed: the banner's strip never reaches them.
+    bool keepsPicture_ = false;
     QPixmap drawn_;
 };
 
