@@ -7,8 +7,11 @@ so that only these calls stop the traced process. The main thread's event loop w
 poll (or ppoll) on a set of descriptors that always holds the loop's wake-up descriptor;
 between two such waits the thread is busy (or blocked in some other call) and no event is
 served. A stall is the time from the end of one event-loop wait to the start of the next.
-A poll whose set lacks the wake-up descriptor (a private wait of some library) is no
-event-loop wait: it counts as part of the stall around it.
+A poll whose set lacks the wake-up descriptor (a private wait of some library, such as the
+X library waiting for a reply) is no event-loop wait: it counts as part of the stall around
+it. The wake-up descriptor is the one the main thread spends the most time waiting on: a
+monitor at rest makes more short waits for X replies than event-loop waits, but the loop
+is where it sleeps.
 
 Web cycles are found from the connect calls to the dead ports (any thread): the calls of
 one cycle lie within seconds, cycles 50 seconds apart. The stall of a cycle is the longest
@@ -103,10 +106,13 @@ def analyse(path, main_pid, dead_ports):
     waits = [c for c in main if c.name in ("poll", "ppoll")]
     if not waits:
         return {"cycles": [], "problem": "no poll or ppoll of the main thread in the trace"}
-    fds = Counter(fd for c in waits for fd in set(FD.findall(c.args)))
-    if not fds:
+    waited = Counter()
+    for c in waits:
+        for fd in set(FD.findall(c.args)):
+            waited[fd] += c.end - c.start
+    if not waited:
         return {"cycles": [], "problem": "the main thread's polls name no descriptor"}
-    wakeup = fds.most_common(1)[0][0]
+    wakeup = waited.most_common(1)[0][0]
     loop_waits = [c for c in waits if wakeup in FD.findall(c.args)]
     syncs = [c for c in main if c.name in ("fsync", "fdatasync")]
 

@@ -1,9 +1,9 @@
 #include "support/MonitorRig.h"
 
 #include "core/EntryKeys.h"
+#include "support/StoredFiles.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace tarvik::test {
 
@@ -19,30 +19,19 @@ Services MonitorRig::services() {
 }
 
 QString MonitorRig::mon(const QString& key) const {
-    IniSettingsStore reader(dir.path() + QStringLiteral("/config"));
-    return reader.value(kApplication, kMonSection, key);
+    return ReadStored(dir.path() + QStringLiteral("/config"), kMonSection, key);
 }
 
 void MonitorRig::setMon(const QString& key, const QString& value) {
-    IniSettingsStore writer(dir.path() + QStringLiteral("/config"));
-    writer.setValue(kApplication, kMonSection, key, value);
+    WriteStored(dir.path() + QStringLiteral("/config"), kMonSection, key, value);
 }
 
 QString MonitorRig::sayThis() const {
-    IniSettingsStore reader(dir.path() + QStringLiteral("/config"));
-    return reader.value(kApplication, kSpeechSection, kSayThisKey);
+    return ReadStored(dir.path() + QStringLiteral("/config"), kSpeechSection, kSayThisKey);
 }
 
 QStringList MonitorRig::logLines() const {
-    QFile file(dir.path() + QStringLiteral("/bin/") + EventLog::fileName(clock.now().date()));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
+    return LogLinesOf(dir.path() + QStringLiteral("/bin"), clock.now().date());
 }
 
 } // namespace tarvik::test

@@ -4,6 +4,7 @@
 #include "core/EventLog.h"
 #include "core/platform/CurlHttpFetcher.h"
 #include "core/platform/IniSettingsStore.h"
+#include "support/StoredFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,30 +70,19 @@ QString TestProgram::iniPath() const {
 }
 
 QString TestProgram::mon(const QString& key) const {
-    IniSettingsStore reader(dir.path() + QStringLiteral("/config"));
-    return reader.value(kApplication, kMonSection, key);
+    return ReadStored(dir.path() + QStringLiteral("/config"), kMonSection, key);
 }
 
 void TestProgram::setMon(const QString& key, const QString& value) {
-    IniSettingsStore writer(dir.path() + QStringLiteral("/config"));
-    writer.setValue(kApplication, kMonSection, key, value);
+    WriteStored(dir.path() + QStringLiteral("/config"), kMonSection, key, value);
 }
 
 QString TestProgram::sayThis() const {
-    IniSettingsStore reader(dir.path() + QStringLiteral("/config"));
-    return reader.value(kApplication, kSpeechSection, kSayThisKey);
+    return ReadStored(dir.path() + QStringLiteral("/config"), kSpeechSection, kSayThisKey);
 }
 
 QStringList TestProgram::logLines() const {
-    QFile file(logFolder() + u'/' + EventLog::fileName(clock->now().date()));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
+    return LogLinesOf(logFolder(), clock->now().date());
 }
 
 } // namespace tarvik::test
