@@ -3,6 +3,7 @@
 #include "core/MonSettings.h"
 #include "core/Notices.h"
 #include "core/platform/IniSettingsStore.h"
+#include "support/FileIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@ constexpr int kPatienceMs = 30000;
 } // namespace
 
 using namespace tarvik;
+using tarvik::test::WhatStandsAt;
 
 class SettingsStoreTest final : public QObject {
     Q_OBJECT
@@ -43,16 +45,6 @@ private:
         struct stat st {};
         ::stat(QFile::encodeName(path).constData(), &st);
         return st;
-    }
-    // What stands at path itself, a link not followed: kind, identity, size and times.
-    static QList<qint64> lstatOf(const QString& path) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-            return {};
-        }
-        return {qint64(st.st_mode),        qint64(st.st_ino),          qint64(st.st_size),
-                qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
-                qint64(st.st_ctim.tv_nsec)};
     }
     // Puts what was made at other in the place of path in one step, as a person or program
     // replacing the file would.
@@ -432,7 +424,7 @@ cp "$1/Quorlin/Quorlin.ini" "$2/with-room.ini"
             QVERIFY(QFile::resize(other, kSettingsFileLimit + 1));
         }
         QVERIFY(moveOver(other, path));
-        const QList<qint64> placed = lstatOf(path);
+        const QList<qint64> placed = WhatStandsAt(path);
 
         QCOMPARE(GetMonSetting(store, QStringLiteral("NoOfServers")), QStringLiteral("2"));
         QVERIFY(!store.setValue(kApplication, kMonSection, QStringLiteral("URL0"),
@@ -444,7 +436,7 @@ cp "$1/Quorlin/Quorlin.ini" "$2/with-room.ini"
         QCOMPARE(store.value(kApplication, kSpeechSection, kSayThisSerialKey), QStringLiteral("1"));
         QVERIFY(store.hasWaitingValues());
         QVERIFY(!store.writeWaitingValues(0)); // as its timer does
-        QCOMPARE(lstatOf(path), placed);
+        QCOMPARE(WhatStandsAt(path), placed);
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(path + QStringLiteral(": ") + problem),
                  qPrintable(reports[0]));

@@ -6,6 +6,7 @@
 #include "core/EntryKeys.h"
 #include "core/SettingsFile.h"
 #include "core/platform/IniSettingsStore.h"
+#include "support/FileIdentity.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -69,18 +70,6 @@ inline bool PutFileInPlace(const QString& path, const QByteArray& bytes) {
     }
     file.close();
     return ::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()) == 0;
-}
-
-// What stands at path itself, a link not followed: kind, identity, size and times. Any change
-// to it, its content included, changes this.
-inline QList<qint64> WhatStandsAt(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-        return {};
-    }
-    return {qint64(st.st_mode),        qint64(st.st_ino),          qint64(st.st_size),
-            qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
-            qint64(st.st_ctim.tv_nsec)};
 }
 
 #if defined(__SANITIZE_ADDRESS__)
