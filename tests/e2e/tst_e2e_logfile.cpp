@@ -129,6 +129,8 @@ private Q_SLOTS:
                                  kPatienceMs);
         QVERIFY(fallbackHolds(monitor, QStringLiteral("Service Failed Test G0")));
         QCOMPARE(ReadFile(elsewhere), QByteArray("kept\n"));
+        // The report reaches us through a pipe: wait for it, then see it came once.
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.standardError().contains(u'\n'), kPatienceMs);
         const QString reported = monitor.standardError();
         QCOMPARE(reported.count(u'\n'), 1);
         QVERIFY2(reported.startsWith(QStringLiteral("tarvik: log: ")) &&
@@ -167,6 +169,7 @@ private Q_SLOTS:
         for (const QString& name : DayFileNames()) {
             QCOMPARE(ReadFile(monitor.binFolder() + u'/' + name), earlier);
         }
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.standardError().contains(u'\n'), kPatienceMs);
         const QString reported = monitor.standardError();
         QCOMPARE(reported.count(u'\n'), 1);
         QVERIFY2(reported.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),

@@ -103,6 +103,7 @@ private Q_SLOTS:
             loggedG1(monitor) || monitor.process.state() == QProcess::NotRunning, kPatienceMs);
         QCOMPARE(monitor.process.state(), QProcess::Running);
         QCOMPARE(WhatStandsAt(ini), placed);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.standardError().contains(u'\n'), kPatienceMs);
         const QString reported = monitor.standardError();
         QCOMPARE(reported.count(u'\n'), 1);
         QVERIFY2(reported.startsWith(QStringLiteral("tarvik: settings: cannot read ") + ini +
@@ -133,6 +134,7 @@ private Q_SLOTS:
         ::close(fd);
 
         firstFailureOfG0Arrives(monitor);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.standardError().contains(u'\n'), kPatienceMs);
         const QString reported = monitor.standardError();
         QCOMPARE(reported.count(u'\n'), 1);
         QVERIFY2(reported.contains(QStringLiteral("is locked by another process")),

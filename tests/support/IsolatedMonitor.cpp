@@ -51,7 +51,12 @@ QString IsolatedMonitor::fullStandardError() {
 QString IsolatedMonitor::standardError() {
     const QString read = QString::fromLocal8Bit(process.readAllStandardError());
     all_ += read;
-    for (const QString& line : read.split(u'\n', Qt::SkipEmptyParts)) {
+    // Only whole lines are judged: a line may come in two reads.
+    pending_ += read;
+    const qsizetype end = pending_.lastIndexOf(u'\n') + 1;
+    const QString whole = pending_.left(end);
+    pending_.remove(0, end);
+    for (const QString& line : whole.split(u'\n', Qt::SkipEmptyParts)) {
         // What the platform says of itself: Qt's tray icon where there is no tray, a window
         // shown where there is no screen (the main window, for want of a tray), and the
         // monitor where the machine has no sound card (the alarm's beeps).

@@ -25,8 +25,8 @@ public:
     bool start(const QString& platform = QStringLiteral("offscreen"));
     // Kills the monitor if it still runs and waits for it to end.
     void stop();
-    // What the monitor has written on its standard error so far, less what the platform
-    // says of itself on a test machine (no tray, no sound card).
+    // The whole lines the monitor has written on its standard error so far, less what the
+    // platform says of itself on a test machine (no tray, no sound card).
     QString standardError();
     // All of it.
     QString fullStandardError();
@@ -46,6 +46,7 @@ public:
 private:
     QTemporaryDir root_;
     QString all_;
+    QString pending_;
     QString errors_;
 };
 
