@@ -29,7 +29,7 @@ constexpr qint64 SpanSeconds(HistorySpan span) {
 // An entry the history holds checks of.
 struct HistoryEntry {
     qint64 id = 0;
-    EntryKind kind = EntryKind::Web;
+    EntryKind kind = EntryKind::Server;
     QString target;
     QString name;
     // The slot of its latest check, and that check's time.

@@ -1,23 +1,23 @@
 #pragma once
 
+#include "core/EntryKeys.h"
+
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <vector>
 
 namespace tarvik {
 
-// The two kinds of monitored entries.
-enum class EntryKind { Web, Gateway };
-
 // "web" or "gateway": the kind as history, metrics and exports name it.
 inline QString KindName(EntryKind kind) {
-    return kind == EntryKind::Web ? QStringLiteral("web") : QStringLiteral("gateway");
+    return kind == EntryKind::Server ? QStringLiteral("web") : QStringLiteral("gateway");
 }
 
 // What one check of one entry found. An entry is known by its kind, target and name as stored
 // when it was checked, not by its slot, which removals move.
 struct CheckOutcome {
-    EntryKind kind = EntryKind::Web;
+    EntryKind kind = EntryKind::Server;
     int slot = 0;
     QString name;
     // The URL of a web server, the address or host name of a gateway, as stored.
@@ -34,3 +34,5 @@ struct CheckOutcome {
 using CheckRound = std::vector<CheckOutcome>;
 
 } // namespace tarvik
+
+Q_DECLARE_METATYPE(tarvik::CheckRound)

@@ -43,7 +43,11 @@ bool GatewayAnswers::take(const QByteArray& data, const QHostAddress& sender) {
     } else {
         const int slot = answer.slotNumber - 1;
         if (slot >= 0 && slot < configuredSlots() && fromSlot(slot, sender)) {
-            services_.state.blnGateAnswered[slot] = true;
+            bool& answered = services_.state.blnGateAnswered[slot];
+            if (!answered) {
+                roundTripMs_[slot] = services_.clock.steadyMs() - sendCycle_.sentAtMs(slot);
+            }
+            answered = true;
         }
     }
     ++intAnswerCount_;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <array>
 
 namespace tarvik {
 
@@ -24,6 +25,8 @@ public:
 
     // Datagrams counted since the threshold was last reached.
     qint16 answerCount() const { return intAnswerCount_; }
+    // From the last probe of a slot to its first answer.
+    qint64 roundTripMs(int slot) const { return roundTripMs_[slot]; }
 
 private:
     bool fromSlot(int slot, const QHostAddress& sender) const;
@@ -33,6 +36,7 @@ private:
     Services services_;
     const GatewaySendCycle& sendCycle_;
     qint16 intAnswerCount_ = 0;
+    std::array<qint64, kMaxEntries> roundTripMs_{};
 };
 
 } // namespace tarvik

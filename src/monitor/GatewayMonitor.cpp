@@ -1,5 +1,7 @@
 #include "monitor/GatewayMonitor.h"
 
+#include "core/EntryKeys.h"
+#include "core/MonSettings.h"
 #include "core/Timers.h"
 
 namespace tarvik {
@@ -51,7 +53,9 @@ void GatewayMonitor::sendRound() {
 // During the grace period an answering gateway also stops the alarm, whichever gateway
 // started it.
 void GatewayMonitor::evaluate() {
+    CheckRound round;
     for (const GatewayFinding& finding : evaluation_.run()) {
+        round.push_back(outcome(finding));
         if (finding.up) {
             Q_EMIT slotUp(finding.slot);
             if (!blnAllowAlarm_) {
@@ -63,6 +67,27 @@ void GatewayMonitor::evaluate() {
         }
     }
     DisableTimer(evaluationTimer_);
+    if (!round.empty()) {
+        Q_EMIT roundChecked(round);
+    }
+}
+
+CheckOutcome GatewayMonitor::outcome(const GatewayFinding& finding) const {
+    const int slot = finding.slot;
+    CheckOutcome outcome;
+    outcome.kind = EntryKind::Gateway;
+    outcome.slot = slot;
+    outcome.name = GetMonSetting(services_.store, SlotKey(GatewayField::GateWayName, slot));
+    outcome.target = GetMonSetting(services_.store, SlotKey(GatewayField::GateWayIP, slot));
+    outcome.at = services_.clock.now();
+    outcome.up = finding.up;
+    if (finding.up) {
+        outcome.responseMs = answers_.roundTripMs(slot);
+    } else {
+        const QString& unsent = sendCycle_.unsentReason(slot);
+        outcome.reason = unsent.isEmpty() ? QStringLiteral("no answer") : unsent;
+    }
+    return outcome;
 }
 
 void GatewayMonitor::endGracePeriod() {

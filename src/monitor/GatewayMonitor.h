@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 #include "monitor/Alarm.h"
+#include "monitor/CheckOutcome.h"
 #include "monitor/GateSocket.h"
 #include "monitor/GatewayAnswers.h"
 #include "monitor/GatewayEvaluation.h"
@@ -62,8 +63,12 @@ Q_SIGNALS:
     // The evaluation found the gateway of a slot failed, or answering.
     void slotFailed(int slot);
     void slotUp(int slot);
+    // An evaluation ended: what it found of each configured gateway.
+    void roundChecked(const tarvik::CheckRound& round);
 
 private:
+    CheckOutcome outcome(const GatewayFinding& finding) const;
+
     Services services_;
     QTimer sendTimer_;
     QTimer evaluationTimer_;

@@ -37,17 +37,20 @@ void GatewaySendCycle::probe(int slot) {
     const auto port = ProbePort(GetMonSetting(store, SlotKey(GatewayField::GateWayPort, slot)));
     const QString address = GetMonSetting(store, SlotKey(GatewayField::GateWayIP, slot));
     probed_[slot] = QHostAddress();
-    if (port) {
-        if (const auto literal = LiteralAddress(address)) {
-            send(slot, *literal, *port);
-        } else if (CouldBeHostName(address.trimmed())) {
-            const int round = round_ + 1;
-            lookups_.lookup(address.trimmed(), [this, slot, port, round](auto host) {
-                if (host && round == round_) {
-                    send(slot, *host, *port);
-                }
-            });
-        }
+    if (!port) {
+        unsent_[slot] = QStringLiteral("no usable port");
+    } else if (const auto literal = LiteralAddress(address)) {
+        send(slot, *literal, *port);
+    } else if (CouldBeHostName(address.trimmed())) {
+        unsent_[slot] = QStringLiteral("name not found");
+        const int round = round_ + 1;
+        lookups_.lookup(address.trimmed(), [this, slot, port, round](auto host) {
+            if (host && round == round_) {
+                send(slot, *host, *port);
+            }
+        });
+    } else {
+        unsent_[slot] = QStringLiteral("no usable address");
     }
     services.state.blnGateAnswered[slot] = false;
     SaveMonSetting(store, SlotKey(GatewayField::LGateSend, slot),
@@ -65,6 +68,10 @@ void GatewaySendCycle::send(int slot, const QHostAddress& host, quint16 port) {
     }
     if (socket_.send(host, port, datagram)) {
         probed_[slot] = host;
+        sentAtMs_[slot] = services_.clock.steadyMs();
+        unsent_[slot].clear();
+    } else {
+        unsent_[slot] = QStringLiteral("probe not sent");
     }
 }
 

@@ -28,6 +28,10 @@ public:
 
     // Where the last probe of a slot went; a null address when the slot was not probed.
     const QHostAddress& probedAddress(int slot) const { return probed_[slot]; }
+    // When the last probe of a slot went, on the steady clock.
+    qint64 sentAtMs(int slot) const { return sentAtMs_[slot]; }
+    // Why the last round sent a slot no probe; empty when one went.
+    const QString& unsentReason(int slot) const { return unsent_[slot]; }
     // Rounds sent so far; a round's answers and evaluation belong to it.
     int round() const { return round_; }
 
@@ -44,6 +48,8 @@ private:
     ProbeRandom random_;
     HostLookup lookups_;
     std::array<QHostAddress, kMaxEntries> probed_;
+    std::array<qint64, kMaxEntries> sentAtMs_{};
+    std::array<QString, kMaxEntries> unsent_;
     std::array<std::deque<int>, kMaxEntries> recentKeys_;
     int round_ = 0;
 };

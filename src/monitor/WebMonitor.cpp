@@ -12,14 +12,23 @@
 namespace tarvik {
 namespace {
 const OutageFields kWebOutage{ServerField::MName, ServerField::LFail, ServerField::DownSince};
-} // namespace
 
-bool CheckUrl(HttpFetcher& http, const QString& url) {
+// A fetch of url: up when it brings back any content. Errors (no response, a refused
+// connection, an unusable URL) count as no content. Yields to the event loop before and after
+// the fetch.
+void CheckUrl(HttpFetcher& http, const QString& url, CheckOutcome& outcome) {
     YieldToEventLoop();
     const FetchResult result = http.fetch(url);
     YieldToEventLoop();
-    return result.ok && !result.content.isEmpty();
+    outcome.up = result.ok && !result.content.isEmpty();
+    outcome.responseMs = result.ok ? result.totalMs : -1;
+    if (!result.ok) {
+        outcome.reason = result.error;
+    } else if (!outcome.up) {
+        outcome.reason = QStringLiteral("HTTP %1 with no content").arg(result.status);
+    }
 }
+} // namespace
 
 WebMonitor::WebMonitor(Services services, QObject* parent)
     : QObject(parent), services_(services), alarm_(services.beeper, QStringLiteral("tmrAlert")) {
@@ -51,6 +60,7 @@ void WebMonitor::checkRound() {
     }
     running_ = true;
     SettingsStore& store = services_.store;
+    CheckRound round;
     const int last = LastSlot(GetMonSetting(store, MonKey::NoOfServers));
     for (int slot = 0; slot <= last; ++slot) {
         if (slot > LastSlot(GetMonSetting(store, MonKey::NoOfServers))) {
@@ -58,20 +68,29 @@ void WebMonitor::checkRound() {
         }
         const QString urlKey = SlotKey(ServerField::URL, slot);
         const QString url = GetMonSetting(store, urlKey);
-        const bool up = CheckUrl(services_.http, url);
+        CheckOutcome outcome;
+        outcome.slot = slot;
+        outcome.target = url;
+        CheckUrl(services_.http, url, outcome);
         if (stopped_) {
             break;
         }
         if (GetMonSetting(store, urlKey) != url) {
             continue;
         }
-        if (up) {
+        outcome.name = GetMonSetting(store, SlotKey(ServerField::MName, slot));
+        outcome.at = services_.clock.now();
+        if (outcome.up) {
             succeeded(slot);
         } else {
             failed(slot, url);
         }
+        round.push_back(std::move(outcome));
     }
     running_ = false;
+    if (!round.empty()) {
+        Q_EMIT roundChecked(round);
+    }
 }
 
 void WebMonitor::succeeded(int slot) {

@@ -2,16 +2,13 @@
 
 #include "core/Services.h"
 #include "monitor/Alarm.h"
+#include "monitor/CheckOutcome.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 namespace tarvik {
-
-// Whether a fetch of url brings back any content. Errors (no response, a refused connection,
-// an unusable URL) count as no content. Yields to the event loop before and after the fetch.
-bool CheckUrl(HttpFetcher& http, const QString& url);
 
 // The web half of the monitoring: every 50 seconds each configured web server's URL is
 // fetched in slot order and the outcome stored in the slot's keys; a failure is logged,
@@ -41,6 +38,9 @@ public:
 Q_SIGNALS:
     // A check of the slot failed.
     void slotFailed(int slot);
+    // A round ended: what each check whose outcome was stored found. Not sent for a round
+    // that stored nothing.
+    void roundChecked(const tarvik::CheckRound& round);
 
 private:
     void succeeded(int slot);

@@ -71,6 +71,41 @@ private Q_SLOTS:
         monitor.stop();
     }
 
+    // An evaluation reports each gateway: the round trip of the one that answered, on the
+    // steady clock, and why the others failed.
+    void evaluationReportsItsOutcomes() {
+        rig->setMon(MonKey::NoOfGateWays, QStringLiteral("3"));
+        rig->state.intGateCount = 3;
+        rig->setMon(SlotKey(GatewayField::GateWayName, 2), QStringLiteral("Gate3"));
+        rig->setMon(SlotKey(GatewayField::GateWayIP, 2), QStringLiteral("127.0.0.1"));
+        rig->setMon(SlotKey(GatewayField::GateWayPort, 2), QStringLiteral("none"));
+        GatewayMonitor monitor(rig->services());
+        QSignalSpy rounds(&monitor, &GatewayMonitor::roundChecked);
+        monitor.sendRound();
+        QTRY_VERIFY(answering.hasPendingDatagrams());
+        rig->clock.advanceMs(25);
+        const QNetworkDatagram probe = answering.receiveDatagram();
+        answering.writeDatagram(AnswerDatagram(1, 0), probe.senderAddress(), probe.senderPort());
+        QTRY_VERIFY(rig->state.blnGateAnswered[0]);
+        rig->clock.advanceMs(1000);
+        monitor.evaluate();
+
+        QCOMPARE(rounds.count(), 1);
+        const auto round = rounds.at(0).at(0).value<CheckRound>();
+        QCOMPARE(round.size(), std::size_t(3));
+        QCOMPARE(round[0].kind, EntryKind::Gateway);
+        QCOMPARE(round[0].name, QStringLiteral("Gate1"));
+        QCOMPARE(round[0].target, QStringLiteral("127.0.0.1"));
+        QVERIFY(round[0].up);
+        QCOMPARE(round[0].responseMs, qint64(25));
+        QCOMPARE(round[1].slot, 1);
+        QVERIFY(!round[1].up);
+        QCOMPARE(round[1].reason, QStringLiteral("no answer"));
+        QCOMPARE(round[2].reason, QStringLiteral("no usable port"));
+        QCOMPARE(round[2].at, rig->clock.now());
+        monitor.stop();
+    }
+
     // Datagrams from an address no probe went to are dropped unseen, code 4 included.
     void strangersAreIgnored() {
         GatewayMonitor monitor(rig->services());

@@ -64,6 +64,47 @@ private Q_SLOTS:
         QVERIFY(!rig->state.blnRebootPending[0]);
     }
 
+    // Each round reports what every stored check found: the entry as stored at that moment,
+    // the fetch's time, and why a check failed.
+    void roundReportsItsOutcomes() {
+        rig->setMon(MonKey::NoOfServers, QStringLiteral("3"));
+        rig->setMon(SlotKey(ServerField::MName, 2), QStringLiteral("Web3"));
+        rig->setMon(SlotKey(ServerField::URL, 2), QStringLiteral("http://web3"));
+        rig->http.results.insert(QStringLiteral("http://web1"),
+                                 {true, QStringLiteral("ok"), {}, 200, 42});
+        rig->http.results.insert(QStringLiteral("http://web3"), {true, {}, {}, 204, 5});
+        WebMonitor monitor(rig->services());
+        QSignalSpy rounds(&monitor, &WebMonitor::roundChecked);
+        monitor.checkRound();
+
+        QCOMPARE(rounds.count(), 1);
+        const auto round = rounds.at(0).at(0).value<CheckRound>();
+        QCOMPARE(round.size(), std::size_t(3));
+        struct Expected {
+            QString name, target;
+            bool up;
+            qint64 ms;
+            QString reason;
+        };
+        const Expected expected[] = {
+            {"Web1", "http://web1", true, 42, {}},
+            {"Web2", "http://web2", false, -1, "unknown URL"},
+            {"Web3", "http://web3", false, 5, "HTTP 204 with no content"},
+        };
+        for (int slot = 0; slot < 3; ++slot) {
+            const CheckOutcome& o = round.at(std::size_t(slot));
+            const Expected& e = expected[slot];
+            QCOMPARE(o.kind, EntryKind::Server);
+            QCOMPARE(o.slot, slot);
+            QCOMPARE(o.name, e.name);
+            QCOMPARE(o.target, e.target);
+            QCOMPARE(o.up, e.up);
+            QCOMPARE(o.responseMs, e.ms);
+            QCOMPARE(o.reason, e.reason);
+            QCOMPARE(o.at, rig->clock.now());
+        }
+    }
+
 private:
     std::unique_ptr<MonitorRig> rig;
 };

@@ -186,6 +186,13 @@ FetchResult Outcome(const CurlTransfer& transfer) {
     const bool whole = transfer.result == CURLE_OK ||
                        (transfer.result == CURLE_WRITE_ERROR && transfer.bodyCapped);
     result.ok = !transfer.cancelled && whole;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    result.status = static_cast<int>(status);
+    curl_off_t totalUs = 0;
+    if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_TOTAL_TIME_T, &totalUs) == CURLE_OK) {
+        result.totalMs = static_cast<qint64>(totalUs / 1000);
+    }
     if (result.ok) {
         result.content = QString::fromUtf8(transfer.body);
     } else if (transfer.cancelled) {

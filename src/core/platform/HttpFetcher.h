@@ -5,9 +5,11 @@
 namespace tarvik {
 
 struct FetchResult {
-    bool ok = false; // a response came; false when the fetch raised an error
-    QString content; // the response body as text
-    QString error;   // why no response came
+    bool ok = false;     // a response came; false when the fetch raised an error
+    QString content;     // the response body as text
+    QString error;       // why no response came
+    int status = 0;      // the final response's HTTP status; 0 when none came
+    qint64 totalMs = -1; // the whole fetch's time, redirects included; -1 when not measured
 };
 
 // A synchronous HTTP fetch: it returns once the response is complete or has failed.
