@@ -1,7 +1,6 @@
 #include "history/HistoryDatabase.h"
 
 #include <QDir>
-#include <QTimeZone>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -36,10 +35,6 @@ qint64 RawRowsStart(SqliteDatabase& db) {
     SqliteStatement horizon = db.prepare("SELECT raw_from_ms FROM horizon WHERE id = 1");
     // The hour the cutoff falls in comes from its summary, which holds the whole hour.
     return horizon.step() ? HourCeil(horizon.integer(0)) : std::numeric_limits<qint64>::min();
-}
-
-QDateTime StoredTime(qint64 ms, int utcOffsetSeconds) {
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(utcOffsetSeconds));
 }
 
 QDateTime LocalTime(qint64 ms) {

@@ -42,8 +42,6 @@ constexpr qint64 HourCeil(qint64 ms) {
 // before come from their summaries. The lowest time when nothing was pruned yet.
 qint64 RawRowsStart(SqliteDatabase& db);
 
-// A stored time with the UTC offset it was stored with.
-QDateTime StoredTime(qint64 ms, int utcOffsetSeconds);
 // A stored time in the local time zone.
 QDateTime LocalTime(qint64 ms);
 

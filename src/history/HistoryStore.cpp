@@ -18,9 +18,10 @@ using namespace HistoryDatabase;
 // The checks table's rowid keeps the order checks happened in, also when the clock was set
 // back; at_ms is the clock's time. Hours are counted in UTC from the epoch. The summaries of
 // an hour hold the successful checks' response times (timed: how many had one), so a mean
-// stays exact when hours are added up. The index of checks covers what uptime and the chart
-// read, so those reads never visit the table. The horizon holds the time from which on every
-// check is still there: the latest pruning's cutoff; without it, no check was pruned yet.
+// stays exact when hours are added up; they are keyed by hour first, so that a round's
+// summaries share a page and a round writes few pages. The index of checks covers what uptime and
+// the chart read, so those reads never visit the table. The horizon holds the time from which on
+// every check is still there: the latest pruning's cutoff; without it, no check was pruned yet.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS entries(
     id INTEGER PRIMARY KEY,
@@ -51,7 +52,7 @@ CREATE TABLE IF NOT EXISTS hourly(
     sum_ms INTEGER NOT NULL,
     min_ms INTEGER,
     max_ms INTEGER,
-    PRIMARY KEY(entry, hour)) WITHOUT ROWID;
+    PRIMARY KEY(hour, entry)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS outages(
     id INTEGER PRIMARY KEY,
     entry INTEGER NOT NULL REFERENCES entries(id),
@@ -122,7 +123,7 @@ struct HistoryStore::Statements {
           addToHour(db.prepare(
               "INSERT INTO hourly(entry, hour, utc_offset_s, slot, checks, failures, timed, "
               "sum_ms, min_ms, max_ms) VALUES(?1, ?2, ?3, ?4, 1, ?5, ?6, ?7, ?8, ?8) "
-              "ON CONFLICT(entry, hour) DO UPDATE SET slot = excluded.slot, "
+              "ON CONFLICT(hour, entry) DO UPDATE SET slot = excluded.slot, "
               "checks = checks + 1, failures = failures + excluded.failures, "
               "timed = timed + excluded.timed, sum_ms = sum_ms + excluded.sum_ms, "
               "min_ms = min(coalesce(min_ms, excluded.min_ms), coalesce(excluded.min_ms, min_ms)), "
@@ -196,8 +197,7 @@ HistoryFault HistoryStore::prune(const QDateTime& now) {
                         "DO UPDATE SET raw_from_ms = max(raw_from_ms, excluded.raw_from_ms)")
                 .bind(1, rawCutoff)
                 .run();
-            db_.prepare("DELETE FROM hourly WHERE entry IN (SELECT id FROM entries) "
-                        "AND hour < ?1")
+            db_.prepare("DELETE FROM hourly WHERE hour < ?1")
                 .bind(1, HourFloor(summaryCutoff) / kHourMs)
                 .run();
             // An outage that still goes on after two years is dropped too: its entry is long
@@ -205,10 +205,12 @@ HistoryFault HistoryStore::prune(const QDateTime& now) {
             db_.prepare("DELETE FROM outages WHERE max(start_ms, coalesce(end_ms, start_ms)) < ?1")
                 .bind(1, summaryCutoff)
                 .run();
-            db_.execute("DELETE FROM entries WHERE "
-                        "NOT EXISTS (SELECT 1 FROM hourly WHERE entry = entries.id) AND "
+            // Not checked for as long as summaries are kept: its summaries are gone.
+            db_.prepare("DELETE FROM entries WHERE coalesce(last_at_ms, 0) < ?1 AND "
                         "NOT EXISTS (SELECT 1 FROM checks WHERE entry = entries.id) AND "
-                        "NOT EXISTS (SELECT 1 FROM outages WHERE entry = entries.id)");
+                        "NOT EXISTS (SELECT 1 FROM outages WHERE entry = entries.id)")
+                .bind(1, summaryCutoff)
+                .run();
             transaction.commit();
         }
         entryIds_.clear();
@@ -256,6 +258,9 @@ void HistoryStore::openOrThrow() {
     }
     db_.open(path_, SqliteDatabase::Access::ReadWriteCreate);
     db_.setBusyTimeout(lockWaitMs_);
+    // Only a new file takes these, before anything reads it. Small pages keep what a round
+    // writes small; incremental vacuum lets pruning give space back.
+    db_.execute("PRAGMA page_size = 1024; PRAGMA auto_vacuum = INCREMENTAL");
     {
         SqliteStatement check = db_.prepare("PRAGMA quick_check(1)");
         const QString found = check.step() ? check.text(0) : QStringLiteral("no answer");
@@ -271,10 +276,6 @@ void HistoryStore::openOrThrow() {
     if (version > kSchemaVersion) {
         throw SqliteError(SQLITE_ERROR, 0,
                           QStringLiteral("it holds history of a later layout (%1)").arg(version));
-    }
-    if (version == 0) {
-        // Only a file without tables takes this; it lets pruning give space back.
-        db_.execute("PRAGMA auto_vacuum = INCREMENTAL");
     }
     {
         SqliteStatement journal = db_.prepare("PRAGMA journal_mode = WAL");

@@ -162,10 +162,6 @@ qint64 SqliteStatement::integer(int column) const {
     return sqlite3_column_int64(statement_, column);
 }
 
-double SqliteStatement::real(int column) const {
-    return sqlite3_column_double(statement_, column);
-}
-
 QString SqliteStatement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return QString::fromUtf8(data, sqlite3_column_bytes(statement_, column));

@@ -96,7 +96,6 @@ public:
 
     bool isNull(int column) const;
     qint64 integer(int column) const;
-    double real(int column) const;
     QString text(int column) const;
     std::optional<qint64> optionalInteger(int column) const;
 
