@@ -63,7 +63,7 @@ CheckRound WebRound(const QDateTime& at, qint64 sinceStartMs, QRandomGenerator& 
         } else if (slot == 6) {
             up = random.bounded(100) != 0;
         }
-        round.push_back({EntryKind::Web, slot, QStringLiteral("Server %1").arg(slot + 1),
+        round.push_back({EntryKind::Server, slot, QStringLiteral("Server %1").arg(slot + 1),
                          QStringLiteral("https://server%1.example.test/status").arg(slot + 1), at,
                          up, up ? 80 + random.bounded(320) : -1,
                          up ? QString() : QStringLiteral("Couldn't connect to server")});

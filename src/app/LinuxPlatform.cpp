@@ -5,6 +5,7 @@
 #include "core/platform/LinuxIcmpEcho.h"
 #include "core/platform/PosixSocketLibrary.h"
 #include "core/platform/ProcessLauncher.h"
+#include "history/HistoryDatabase.h"
 #include "ui/platform/DBusNotifier.h"
 #include "ui/platform/ExecPopupMenus.h"
 #include "ui/platform/MessageBoxDialogs.h"
@@ -31,6 +32,7 @@ Platform MakeLinuxPlatform() {
     platform.notifier = std::make_unique<DBusNotifier>();
     platform.programFolder = QCoreApplication::applicationDirPath();
     platform.logFolders = LogFolders::standard();
+    platform.historyFile = HistoryDatabase::standardPath();
     platform.endProcess = [] { QCoreApplication::exit(0); };
     return platform;
 }

@@ -1,11 +1,14 @@
 #include "app/Program.h"
 
+#include "app/HistoryFile.h"
 #include "commands/AlarmReset.h"
 #include "commands/EntryLabels.h"
 #include "commands/frmPopups.h"
 #include "editors/frmNewServer.h"
 #include "editors/frmNewgateWay.h"
 #include "gateway/FrmGateWay.h"
+#include "historyview/HistoryWindow.h"
+#include "monitor/EntryList.h"
 #include "ui/FrmExit.h"
 #include "ui/TrayPictures.h"
 #include "web/frmMain.h"
@@ -18,13 +21,19 @@ Program::Program(Platform platform)
                 *platform_.beeper,   *platform_.http,  *platform_.dialogs,
                 *platform_.launcher, *platform_.echo,  *platform_.sockets,
                 *platform_.notifier, state_,           platform_.programFolder},
+      recorder_(platform_.historyFile, [this](const QString& line) { eventLog_.write(line); }),
       webMonitor_(services_),
       gatewayMonitor_(services_), trayPictures_{RestingTrayPicture(), AlertTrayPicture()},
-      trayStartPicture_(RestingTrayPicture()), trayFlasher_(*platform_.tray, trayPictures_) {}
+      trayStartPicture_(RestingTrayPicture()), trayFlasher_(*platform_.tray, trayPictures_) {
+    QObject::connect(&webMonitor_, &WebMonitor::roundChecked, &recorder_, &HistoryRecorder::record);
+    QObject::connect(&gatewayMonitor_, &GatewayMonitor::roundChecked, &recorder_,
+                     &HistoryRecorder::record);
+}
 
 // The windows go first, editors before the windows they reach: they use the platform and
 // each other while they close. The gateway window flashes the main window's tray pictures.
 Program::~Program() {
+    history_.reset();
     for (auto& editor : editors_) {
         editor.reset();
     }
@@ -119,6 +128,32 @@ frmNewServer& Program::serverEditor() {
 
 frmNewgateWay& Program::gatewayEditor() {
     return static_cast<frmNewgateWay&>(editor(EntryKind::Gateway));
+}
+
+HistoryWindow& Program::historyWindow() {
+    if (!history_) {
+        historySource_ = std::make_unique<SqliteHistorySource>(platform_.historyFile);
+        history_ = std::make_unique<HistoryWindow>(
+            *historySource_,
+            [file = platform_.historyFile](const QString& path, const QDateTime& since,
+                                           const QDateTime& until) {
+                return ExportHistoryFile(file, path, since, until);
+            });
+        history_->setObjectName(QStringLiteral("frmHistory"));
+    }
+    return *history_;
+}
+
+void Program::showHistory() {
+    historyWindow().bringToFront();
+}
+
+// An entry is recorded under what is stored for it: a web server's URL, a gateway's address.
+void Program::showHistory(EntryKind kind, int slot) {
+    const EntryList entries(store(), kind);
+    const QString& target = kind == EntryKind::Server ? ServerField::URL : GatewayField::GateWayIP;
+    historyWindow().showEntryOf(kind, entries.value(slot, target),
+                                entries.value(slot, FieldsOf(kind).name));
 }
 
 } // namespace tarvik

@@ -13,6 +13,8 @@
 #include "core/platform/SettingsStore.h"
 #include "core/platform/SingleInstance.h"
 #include "core/platform/SocketLibrary.h"
+#include "history/HistoryRecorder.h"
+#include "history/SqliteHistorySource.h"
 #include "monitor/GatewayMonitor.h"
 #include "monitor/WebMonitor.h"
 #include "ui/Shell.h"
@@ -26,6 +28,7 @@
 
 namespace tarvik {
 
+class HistoryWindow;
 class frmNewServer;
 class frmNewgateWay;
 
@@ -46,6 +49,8 @@ struct Platform {
     std::unique_ptr<Notifier> notifier;
     QString programFolder;
     LogFolders logFolders;
+    // The database that keeps every check's outcome.
+    QString historyFile;
     // Ends the process with exit status 0: leaves the event loop.
     std::function<void()> endProcess;
 };
@@ -92,6 +97,8 @@ public:
     void layEntryLabels() override;
     void showEditor(EntryKind kind) override;
     void resetAlarms(EntryKind pressedOn) override;
+    void showHistory() override;
+    void showHistory(EntryKind kind, int slot) override;
 
     Clock& clock() { return *platform_.clock; }
     SettingsStore& store() { return *platform_.store; }
@@ -99,6 +106,8 @@ public:
     SharedState& state() { return state_; }
     frmNewServer& serverEditor();
     frmNewgateWay& gatewayEditor();
+    HistoryWindow& historyWindow();
+    HistoryRecorder& historyRecorder() { return recorder_; }
 
 private:
     static std::size_t index(EntryKind kind) { return static_cast<std::size_t>(kind); }
@@ -107,6 +116,8 @@ private:
     EventLog eventLog_;
     SharedState state_;
     Services services_;
+    // Before the monitors, whose rounds it records until they are gone.
+    HistoryRecorder recorder_;
     // Before the windows, which watch them while they close.
     WebMonitor webMonitor_;
     GatewayMonitor gatewayMonitor_;
@@ -122,6 +133,9 @@ private:
     std::unique_ptr<frmMain> main_;
     std::unique_ptr<FrmGateWay> gateWay_;
     std::array<std::unique_ptr<EntryEditor>, 2> editors_;
+    // The window reads the source until it is gone.
+    std::unique_ptr<SqliteHistorySource> historySource_;
+    std::unique_ptr<HistoryWindow> history_;
 };
 
 } // namespace tarvik

@@ -79,4 +79,10 @@ void ShowPollers(Shell& shell) {
                                      DialogButtons::Ok, DialogIcon::None, ApplicationTitle());
 }
 
+void ShowEntryHistory(Shell& shell, EntryKind kind) {
+    const SharedState& state = shell.services().state;
+    const int slot = kind == EntryKind::Server ? state.intServClicked : state.intGateClicked;
+    shell.showHistory(kind, slot);
+}
+
 } // namespace tarvik

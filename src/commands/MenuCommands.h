@@ -18,5 +18,7 @@ void ShowGateway(Shell& shell);
 void ShowWeb(Shell& shell);
 // Toggle / Show Pollers.
 void ShowPollers(Shell& shell);
+// History... of an entry menu: the history window on the selected entry.
+void ShowEntryHistory(Shell& shell, EntryKind kind);
 
 } // namespace tarvik

@@ -48,6 +48,8 @@ frmPopups::frmPopups(Shell& shell) : shell_(shell) {
     mnuCritical = addSubmenu(mnuMain, QStringLiteral("mnuCritical"), QStringLiteral("Critical"));
     mnuReboot = addItem(mnuCritical, QStringLiteral("mnuReboot"), QStringLiteral("Reboot Server"));
     mnuDead = addItem(mnuCritical, QStringLiteral("mnuDead"), QStringLiteral("Dead Server"));
+    mnuServerHistory =
+        addItem(mnuMain, QStringLiteral("mnuServerHistory"), QStringLiteral("History..."));
 
     mnuQuitMain = makeMenu(this, QStringLiteral("mnuQuitMain"), QStringLiteral("SysTray"));
     mnuQuit = addItem(mnuQuitMain, QStringLiteral("mnuQuit"), QStringLiteral("Quit Application"));
@@ -61,6 +63,7 @@ frmPopups::frmPopups(Shell& shell) : shell_(shell) {
     mnuShowWeb = addItem(mnuToggle, QStringLiteral("mnuShowWeb"), QStringLiteral("Show Web"));
     mnuShowpollers =
         addItem(mnuToggle, QStringLiteral("mnuShowpollers"), QStringLiteral("Show Pollers"));
+    mnuHistory = addItem(mnuQuitMain, QStringLiteral("mnuHistory"), QStringLiteral("History..."));
 
     mnuGateMain = makeMenu(this, QStringLiteral("mnuGateMain"), QStringLiteral("MainGateWay"));
     mnuGatePing =
@@ -75,6 +78,8 @@ frmPopups::frmPopups(Shell& shell) : shell_(shell) {
         addItem(mnuCriticalGate, QStringLiteral("mnuGateReBoot"), QStringLiteral("Re Boot Server"));
     mnuGateDie =
         addItem(mnuCriticalGate, QStringLiteral("mnuGateDie"), QStringLiteral("dead Server"));
+    mnuGateHistory =
+        addItem(mnuGateMain, QStringLiteral("mnuGateHistory"), QStringLiteral("History..."));
 
     DeclareTimer(tmrEnd, QStringLiteral("tmrEnd"), kEndDelayMs);
     tmrEnd.setParent(this);
@@ -108,6 +113,11 @@ void frmPopups::connectCommands() {
             [&shell] { RemoveEntry(shell, EntryKind::Gateway); });
     connect(mnuEditGate, &QAction::triggered, this,
             [&shell] { EditEntry(shell, EntryKind::Gateway); });
+    connect(mnuHistory, &QAction::triggered, this, [&shell] { shell.showHistory(); });
+    connect(mnuServerHistory, &QAction::triggered, this,
+            [&shell] { ShowEntryHistory(shell, EntryKind::Server); });
+    connect(mnuGateHistory, &QAction::triggered, this,
+            [&shell] { ShowEntryHistory(shell, EntryKind::Gateway); });
     connect(&tmrEnd, &QTimer::timeout, this, &frmPopups::tmrEnd_Timer);
 }
 

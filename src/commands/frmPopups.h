@@ -44,6 +44,7 @@ private:
     QMenu* mnuCritical;
     QAction* mnuReboot;
     QAction* mnuDead;
+    QAction* mnuServerHistory;
 
     // The tray menu ("SysTray").
     QMenu* mnuQuitMain;
@@ -54,6 +55,7 @@ private:
     QAction* mnuShowGate;
     QAction* mnuShowWeb;
     QAction* mnuShowpollers;
+    QAction* mnuHistory;
 
     // The gateway menu ("MainGateWay").
     QMenu* mnuGateMain;
@@ -63,6 +65,7 @@ private:
     QMenu* mnuCriticalGate;
     QAction* mnuGateReBoot;
     QAction* mnuGateDie;
+    QAction* mnuGateHistory;
 
     QTimer tmrEnd;
 };

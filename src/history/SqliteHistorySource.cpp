@@ -223,8 +223,8 @@ std::vector<HistoryEntry> SqliteHistorySource::entries() {
         while (rows.step()) {
             HistoryEntry entry;
             entry.id = rows.integer(0);
-            entry.kind =
-                rows.text(1) == KindName(EntryKind::Gateway) ? EntryKind::Gateway : EntryKind::Web;
+            entry.kind = rows.text(1) == KindName(EntryKind::Gateway) ? EntryKind::Gateway
+                                                                      : EntryKind::Server;
             entry.target = rows.text(2);
             entry.name = rows.text(3);
             entry.slot = static_cast<int>(rows.integer(4));

@@ -364,7 +364,3 @@ void HistoryChart::paintLegend(QPainter& painter) const {
 }
 
 } // namespace tarvik
-
-// Compiled here rather than with the meta-objects of the other windows, whose headers name
-// the entry kinds of the stored settings, which the history names differently.
-#include "moc_HistoryChart.cpp"

@@ -103,7 +103,3 @@ void HistoryLoader::noteReading(bool wasReading) {
 }
 
 } // namespace tarvik
-
-// Compiled here rather than with the meta-objects of the other windows, whose headers name
-// the entry kinds of the stored settings, which the history names differently.
-#include "moc_HistoryLoader.cpp"

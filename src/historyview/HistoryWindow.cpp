@@ -203,6 +203,18 @@ void HistoryWindow::showEntry(qint64 id) {
             loader_->readEntries();
         }
     }
+    bringToFront();
+}
+
+void HistoryWindow::showEntryOf(EntryKind kind, const QString& target, const QString& name) {
+    wantedEntry_ = EntryIdentity{kind, target, name};
+    if (isVisible()) {
+        loader_->readEntries();
+    }
+    bringToFront();
+}
+
+void HistoryWindow::bringToFront() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -245,7 +257,12 @@ void HistoryWindow::entriesRead(const std::vector<HistoryEntry>& entries, const 
         cmbEntry_->clear();
         for (const HistoryEntry& entry : entries) {
             cmbEntry_->addItem(EntryLabel(entry), entry.id);
+            if (wantedEntry_ && entry.kind == wantedEntry_->kind &&
+                entry.target == wantedEntry_->target && entry.name == wantedEntry_->name) {
+                entryId_ = entry.id;
+            }
         }
+        wantedEntry_.reset();
         int index = entryId_ ? cmbEntry_->findData(*entryId_) : -1;
         if (index < 0 && !entries.empty()) {
             index = 0;

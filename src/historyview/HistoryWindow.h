@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EntryKeys.h"
 #include "core/platform/Clock.h"
 #include "historyview/HistoryExport.h"
 
@@ -54,6 +55,11 @@ public:
 
     // Selects the entry with this id and shows the window in front, reading its history.
     void showEntry(qint64 id);
+    // The same for the entry recorded under this kind, target and name; an entry with no
+    // check recorded yet leaves the selection as it was.
+    void showEntryOf(EntryKind kind, const QString& target, const QString& name);
+    // Shows the window in front as it stood, restored if it was minimised.
+    void bringToFront();
 
     // The desktop seams, for tests: where the time comes from (the system clock unless
     // told), the file dialog that asks where to export and the message box of a failure.
@@ -71,6 +77,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct EntryIdentity {
+        EntryKind kind;
+        QString target;
+        QString name;
+    };
+
     void buildControls();
     QWidget* buildHistoryPage();
     void selectSpan(HistorySpan span);
@@ -94,6 +106,8 @@ private:
 
     // The entry and span asked for, and the bounds of the span on screen.
     std::optional<qint64> entryId_;
+    // An entry asked for by identity, found when the entries are read.
+    std::optional<EntryIdentity> wantedEntry_;
     HistorySpan span_;
     std::optional<std::pair<QDateTime, QDateTime>> shownBounds_;
 

@@ -72,6 +72,9 @@ public:
     virtual void showEditor(EntryKind kind) = 0;
     // Reset Alarms, pressed on the monitor window of a kind.
     virtual void resetAlarms(EntryKind pressedOn) = 0;
+    // The history window, as it last stood, or on the entry of a kind in a slot.
+    virtual void showHistory() = 0;
+    virtual void showHistory(EntryKind kind, int slot) = 0;
 };
 
 } // namespace tarvik

@@ -232,19 +232,20 @@ private Q_SLOTS:
                  QStringList({"mnuPing Ping Server", "mnuRemserv Remove Server",
                               "mnuEdit Edit Server Properties..", "mnuOpenWeb Open Web Page",
                               "mnuCritical Critical", "  mnuReboot Reboot Server",
-                              "  mnuDead Dead Server"}));
+                              "  mnuDead Dead Server", "mnuServerHistory History..."}));
         QCOMPARE(Child<QMenu>(u, QStringLiteral("mnuQuitMain")).title(), QStringLiteral("SysTray"));
         QCOMPARE(
             menuTree(&Child<QMenu>(u, QStringLiteral("mnuQuitMain"))),
             QStringList({"mnuQuit Quit Application", "mnuSpeak Speech", "mnuShowLog ..Show Log",
                          "mnuToggle Toggle", "  mnuShowGate Show Gateway", "  mnuShowWeb Show Web",
-                         "  mnuShowpollers Show Pollers"}));
+                         "  mnuShowpollers Show Pollers", "mnuHistory History..."}));
         QCOMPARE(Child<QMenu>(u, QStringLiteral("mnuGateMain")).title(),
                  QStringLiteral("MainGateWay"));
         QCOMPARE(menuTree(&Child<QMenu>(u, QStringLiteral("mnuGateMain"))),
                  QStringList({"mnuGatePing Ping Server", "mnuRemGate Remove Server",
                               "mnuEditGate Edit Server Properties", "mnuCriticalGate Critical",
-                              "  mnuGateReBoot Re Boot Server", "  mnuGateDie dead Server"}));
+                              "  mnuGateReBoot Re Boot Server", "  mnuGateDie dead Server",
+                              "mnuGateHistory History..."}));
         for (const char* name : {"mnuMain", "mnuQuitMain", "mnuGateMain"}) {
             QMenu* menu = &Child<QMenu>(u, QString::fromLatin1(name));
             for (QAction* action : menu->actions()) {

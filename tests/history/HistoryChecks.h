@@ -25,7 +25,7 @@ inline CheckOutcome Check(EntryKind kind, int slot, const QString& name, const Q
 
 inline CheckOutcome WebCheck(int slot, const QString& name, const QDateTime& at, bool up,
                              qint64 responseMs = -1, const QString& reason = {}) {
-    return Check(EntryKind::Web, slot, name, QStringLiteral("http://127.0.0.1/") + name, at, up,
+    return Check(EntryKind::Server, slot, name, QStringLiteral("http://127.0.0.1/") + name, at, up,
                  responseMs, reason);
 }
 

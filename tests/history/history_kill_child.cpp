@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
     HistoryStore store(path);
     for (qint64 n = NextRound(path);; ++n) {
         const QDateTime at = kStart.addMSecs(n * kRoundMs);
-        CheckOutcome web{EntryKind::Web,
+        CheckOutcome web{EntryKind::Server,
                          0,
                          QStringLiteral("Web"),
                          QStringLiteral("http://w/"),

@@ -217,7 +217,7 @@ private Q_SLOTS:
                                     : QStringLiteral("refused #%1").arg(++outageNumber);
             }
             down[name] = !up;
-            const QString target = kind == EntryKind::Web
+            const QString target = kind == EntryKind::Server
                                        ? QStringLiteral("https://example.test/") + name
                                        : QStringLiteral("10.0.0.9");
             CheckOutcome outcome =
@@ -231,8 +231,8 @@ private Q_SLOTS:
             const bool flap = (i * 2) % 360 < 10 || (i >= 3 * 720 && i < 3 * 720 + 150);
             const bool gateDown = (i >= 20 * 720 && i < 20 * 720 + 60) || i >= rounds - 15;
             fedRounds.push_back(
-                {check(EntryKind::Web, 0, QStringLiteral("Steady"), at, true, 100 + i % 7),
-                 check(EntryKind::Web, 1, QStringLiteral("Flappy"), at, !flap, 200 + i % 13),
+                {check(EntryKind::Server, 0, QStringLiteral("Steady"), at, true, 100 + i % 7),
+                 check(EntryKind::Server, 1, QStringLiteral("Flappy"), at, !flap, 200 + i % 13),
                  check(EntryKind::Gateway, 0, QStringLiteral("Gate"), at, !gateDown, 5 + i % 3)});
         }
         HistoryRecorder recorder(
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QList<qint64> seconds;
         for (const HistoryEntry& entry : source.entries()) {
             const EntryHistory history = source.load(entry.id, HistorySpan::Day, now);
-            if (entry.kind == EntryKind::Web) {
+            if (entry.kind == EntryKind::Server) {
                 QCOMPARE(history.uptime.day, std::optional<double>(uptime));
                 QCOMPARE(int(history.points.size()), checksCounted);
             }

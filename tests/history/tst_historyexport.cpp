@@ -32,7 +32,7 @@ const QByteArray kGateName = "=HYPERLINK(\"x\")";
 const QByteArray kGateNameField = "\"'=HYPERLINK(\"\"x\"\")\"";
 
 CheckOutcome Shop(const QDateTime& at, bool up, qint64 ms, const QString& reason = {}) {
-    return Check(EntryKind::Web, 0, QString::fromUtf8(kShopName), QString::fromUtf8(kShopTarget),
+    return Check(EntryKind::Server, 0, QString::fromUtf8(kShopName), QString::fromUtf8(kShopTarget),
                  at, up, ms, reason);
 }
 
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(!store.record({Shop(At(12, 14, 18, 35, 42, 60), true, 120)}));
         QVERIFY(!store.record(
             {Gate(At(12, 14, 23, 6, 0, 330), false, QStringLiteral("no answer\r\nsecond line")),
-             Check(EntryKind::Web, 2, QStringLiteral("@Mail"), QStringLiteral("-x"),
+             Check(EntryKind::Server, 2, QStringLiteral("@Mail"), QStringLiteral("-x"),
                    At(12, 14, 12, 37, 0, -300), true, -1)}));
     }
 

@@ -156,10 +156,10 @@ int main(int argc, char* argv[]) {
     const ShopChecks shop;
     FakeHistorySource source;
     source.setEntries({
-        Entry(1, EntryKind::Web, "http://intranet.example.lan/", "Intranet", 0),
-        Entry(2, EntryKind::Web, "http://mail.example.lan/", "Mail", 1),
-        Entry(kShop, EntryKind::Web, "https://shop.example.com/", "Shop", 2),
-        Entry(4, EntryKind::Web, "http://wiki.example.lan/", "Wiki", 3),
+        Entry(1, EntryKind::Server, "http://intranet.example.lan/", "Intranet", 0),
+        Entry(2, EntryKind::Server, "http://mail.example.lan/", "Mail", 1),
+        Entry(kShop, EntryKind::Server, "https://shop.example.com/", "Shop", 2),
+        Entry(4, EntryKind::Server, "http://wiki.example.lan/", "Wiki", 3),
         Entry(5, EntryKind::Gateway, "10.20.0.1", "Branch office", 0),
     });
     source.setHistory(

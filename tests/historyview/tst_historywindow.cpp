@@ -43,7 +43,7 @@ private Q_SLOTS:
     void init() {
         source = std::make_unique<FakeHistorySource>();
         source->setEntries({
-            {kMail, EntryKind::Web, QStringLiteral("http://mail.example.lan/"),
+            {kMail, EntryKind::Server, QStringLiteral("http://mail.example.lan/"),
              QStringLiteral("Mail"), 1, clock.now()},
             {kBranch, EntryKind::Gateway, QStringLiteral("10.20.0.1"),
              QStringLiteral("Branch office"), 0, clock.now()},
@@ -140,6 +140,26 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(loads().size(), std::size_t(3));
         QCOMPARE(source->entryReads(), 2);
+    }
+
+    // An entry menu knows its entry by what is stored: kind, target and name. An entry with
+    // no recorded check yet leaves the window on what it showed.
+    void showEntryOfFindsTheRecordedEntry() {
+        window->showEntryOf(EntryKind::Gateway, QStringLiteral("10.20.0.1"),
+                            QStringLiteral("Branch office"));
+        QTRY_COMPARE(loads(), (Loads{{kBranch, HistorySpan::Day}}));
+
+        window->showEntryOf(EntryKind::Server, QStringLiteral("http://mail.example.lan/"),
+                            QStringLiteral("Mail"));
+        QTRY_COMPARE(loads().size(), std::size_t(2));
+        QCOMPARE(loads().back(), std::pair(kMail, HistorySpan::Day));
+
+        // Same target and name, the other kind: not that entry.
+        window->showEntryOf(EntryKind::Gateway, QStringLiteral("http://mail.example.lan/"),
+                            QStringLiteral("Mail"));
+        QTRY_COMPARE(source->entryReads(), 3);
+        QTRY_COMPARE(loads().size(), std::size_t(3));
+        QCOMPARE(loads().back(), std::pair(kMail, HistorySpan::Day));
     }
 
     // While a read runs the previous picture stays and "Loading..." shows. Asked for more
@@ -318,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(!Child<QAbstractButton>(*window, QStringLiteral("btnExport")).isEnabled());
 
         // Once the history reads again the charts come back at the next showing.
-        source->setEntries({{kMail, EntryKind::Web, QStringLiteral("http://mail.example.lan/"),
+        source->setEntries({{kMail, EntryKind::Server, QStringLiteral("http://mail.example.lan/"),
                              QStringLiteral("Mail"), 1, clock.now()}});
         source->setProblem(QString());
         window->hide();

@@ -61,6 +61,7 @@ TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http,
     platform.notifier = std::move(notifierPtr);
     platform.programFolder = logFolder();
     platform.logFolders = {logFolder(), fallbackLogFolder()};
+    platform.historyFile = dir.path() + QStringLiteral("/history.sqlite");
     platform.endProcess = [this] { ++processEnds; };
     program = std::make_unique<Program>(std::move(platform));
 }

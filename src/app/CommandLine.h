@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tarvik {
+
+// --export-history FILE [--since DATE] [--until DATE]: the history of the span as CSV, to
+// FILE or, for "-", to standard output. Without a bound the span is open on that side.
+struct HistoryExportRequest {
+    QString file;
+    QDateTime since;
+    QDateTime until;
+};
+
+struct CommandLine {
+    std::optional<HistoryExportRequest> exportHistory;
+    // Why the command line cannot be followed; empty when it can.
+    QString error;
+};
+
+// Reads the program's own options; anything else is left to the windowing system.
+CommandLine ReadCommandLine(const QStringList& arguments);
+
+// A date (yyyy-MM-dd, local time: the start of the day, or with endOfDay the last moment of
+// it) or an ISO 8601 date-time (local unless it names an offset). Invalid when it is neither.
+QDateTime ReadDateArgument(const QString& text, bool endOfDay);
+
+} // namespace tarvik
