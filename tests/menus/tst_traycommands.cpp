@@ -2,8 +2,10 @@
 #include "core/EventLog.h"
 #include "core/Notices.h"
 #include "gateway/FrmGateWay.h"
+#include "historyview/HistoryWindow.h"
 #include "web/frmMain.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <memory>
@@ -164,6 +166,49 @@ private Q_SLOTS:
         QCOMPARE(program->dialogs->shown[0].title, QStringLiteral("Tarvik"));
         QCOMPARE((*program)->frmCurrent(), &(*program)->mainWindow());
         QVERIFY(!(*program)->gateWayLoaded());
+    }
+
+    // History... of an entry menu opens the history window on the entry as it is stored; the
+    // tray menu's opens it as it stood.
+    void historyItemsOpenTheHistoryWindow() {
+        StartWith(*program, {QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("G")});
+        (*program)->state().intGateCount = 1;
+        CheckRound round;
+        for (const auto& [kind, slot, name, target] :
+             {std::tuple{EntryKind::Server, 0, "A", "URL-A"},
+              std::tuple{EntryKind::Server, 1, "B", "URL-B"},
+              std::tuple{EntryKind::Gateway, 0, "G", "GateWayIP-G"}}) {
+            CheckOutcome outcome;
+            outcome.kind = kind;
+            outcome.slot = slot;
+            outcome.name = QString::fromLatin1(name);
+            outcome.target = QString::fromLatin1(target);
+            outcome.at = (*program)->clock().now();
+            outcome.up = true;
+            outcome.responseMs = 20;
+            round.push_back(outcome);
+        }
+        (*program)->historyRecorder().record(round);
+        (*program)->historyRecorder().flush();
+        HistoryWindow& window = (*program)->historyWindow();
+        const auto& entry = Child<QComboBox>(window, QStringLiteral("cmbEntry"));
+
+        RightClick(*program, ServerLabel((*program)->mainWindow(), 1),
+                   QStringLiteral("mnuServerHistory"));
+        QTRY_VERIFY(window.isVisible());
+        QTRY_VERIFY2(entry.currentText().startsWith(QStringLiteral("B ")),
+                     qPrintable(entry.currentText()));
+
+        RightClick(*program, GatewayLabel((*program)->gateWayWindow(), 0),
+                   QStringLiteral("mnuGateHistory"));
+        QTRY_VERIFY2(entry.currentText().startsWith(QStringLiteral("G ")),
+                     qPrintable(entry.currentText()));
+
+        window.hide();
+        MenuItem(*program, QStringLiteral("mnuHistory")).trigger();
+        QTRY_VERIFY(window.isVisible());
+        QTRY_VERIFY(entry.currentText().startsWith(QStringLiteral("G ")));
+        QCOMPARE(entry.count(), 3);
     }
 
 private:
