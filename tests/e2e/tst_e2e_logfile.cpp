@@ -10,13 +10,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 #include <QUdpSocket>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 using namespace tarvik;
 using namespace tarvik::test;
@@ -180,14 +178,8 @@ private:
 // disk without touching the machine's; without root it runs as it is, and the test that
 // needs the disk is skipped.
 int main(int argc, char* argv[]) {
-    if (!InsideOwnNamespaces()) {
-        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-        if (::geteuid() == 0 && !unshare.isEmpty()) {
-            return RunAgainInside(
-                unshare,
-                {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private")},
-                argc, argv);
-        }
+    if (const std::optional<int> inside = RunInOwnMountNamespace(argc, argv)) {
+        return *inside;
     }
     QCoreApplication app(argc, argv);
     EndToEndLogFileTest test;

@@ -6,12 +6,12 @@
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
 #include "support/OwnNamespaces.h"
+#include "support/SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -52,37 +52,6 @@ std::unique_ptr<HistoryRecorder> Recorder(const QString& path, Heard& heard,
 bool CanMount() {
     return InsideOwnNamespaces() && ::geteuid() == 0;
 }
-
-// A tmpfs mounted for a test, taken away again when the test ends.
-class Tmpfs final {
-public:
-    explicit Tmpfs(QString folder) : folder_(std::move(folder)) {}
-    ~Tmpfs() {
-        if (mounted_) {
-            ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
-        }
-    }
-    Tmpfs(const Tmpfs&) = delete;
-    Tmpfs& operator=(const Tmpfs&) = delete;
-
-    bool mount(qint64 bytes, unsigned long flags) {
-        options_ = "size=" + QByteArray::number(bytes);
-        mounted_ =
-            QDir().mkpath(folder_) && ::mount("tarvik-test", QFile::encodeName(folder_).constData(),
-                                              "tmpfs", flags, options_.constData()) == 0;
-        return mounted_;
-    }
-
-    bool remount(unsigned long flags) {
-        return ::mount(nullptr, QFile::encodeName(folder_).constData(), nullptr, MS_REMOUNT | flags,
-                       options_.constData()) == 0;
-    }
-
-private:
-    QString folder_;
-    QByteArray options_;
-    bool mounted_ = false;
-};
 
 } // namespace
 
@@ -268,7 +237,7 @@ private Q_SLOTS:
             QSKIP("needs root and unshare for a mount namespace of its own");
         }
         QTemporaryDir dir;
-        Tmpfs state(dir.filePath(QStringLiteral("state")));
+        SmallDisk state(dir.filePath(QStringLiteral("state")));
         QVERIFY(state.mount(1 << 20, MS_RDONLY));
         const QString path = dir.filePath(QStringLiteral("state/Quorlin/history.sqlite"));
         Heard heard;
@@ -298,7 +267,7 @@ private Q_SLOTS:
             QSKIP("needs root and unshare for a mount namespace of its own");
         }
         QTemporaryDir dir;
-        Tmpfs disk(dir.filePath(QStringLiteral("small")));
+        SmallDisk disk(dir.filePath(QStringLiteral("small")));
         QVERIFY(disk.mount(2 << 20, 0));
         const QString path = dir.filePath(QStringLiteral("small/history.sqlite"));
         Heard heard;
@@ -348,14 +317,8 @@ private Q_SLOTS:
 // and read-only disks without touching the machine's; without root it runs as it is, and the
 // tests that need a mount are skipped.
 int main(int argc, char* argv[]) {
-    if (!InsideOwnNamespaces()) {
-        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-        if (::geteuid() == 0 && !unshare.isEmpty()) {
-            return RunAgainInside(
-                unshare,
-                {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private")},
-                argc, argv);
-        }
+    if (const std::optional<int> inside = RunInOwnMountNamespace(argc, argv)) {
+        return *inside;
     }
     QCoreApplication app(argc, argv);
     HistoryFaultsTest test;

@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +39,22 @@ inline int RunAgainInside(const QString& unshare, const QStringList& options, in
     ::execv(QFile::encodeName(unshare).constData(), arguments.data());
     std::perror("unshare");
     return 1;
+}
+
+// Runs the test again inside a mount namespace of its own, where it may mount small and
+// read-only disks without touching the machine's, when it can (as root, with unshare);
+// returns only when it runs as it is, where the tests that need a mount are skipped.
+inline std::optional<int> RunInOwnMountNamespace(int argc, char* argv[]) {
+    if (InsideOwnNamespaces() || ::geteuid() != 0) {
+        return std::nullopt;
+    }
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty()) {
+        return std::nullopt;
+    }
+    return RunAgainInside(
+        unshare, {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private")},
+        argc, argv);
 }
 
 } // namespace tarvik::test

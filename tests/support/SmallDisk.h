@@ -19,12 +19,18 @@ public:
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    bool mount(qint64 bytes) {
-        const QByteArray options = "size=" + QByteArray::number(bytes);
+    // flags as mount(2) takes them: MS_RDONLY for a disk nothing can be written to.
+    bool mount(qint64 bytes, unsigned long flags = 0) {
+        options_ = "size=" + QByteArray::number(bytes);
         mounted_ =
             QDir().mkpath(folder_) && ::mount("tarvik-test", QFile::encodeName(folder_).constData(),
-                                              "tmpfs", 0, options.constData()) == 0;
+                                              "tmpfs", flags, options_.constData()) == 0;
         return mounted_;
+    }
+
+    bool remount(unsigned long flags) {
+        return ::mount(nullptr, QFile::encodeName(folder_).constData(), nullptr, MS_REMOUNT | flags,
+                       options_.constData()) == 0;
     }
 
     // Takes every block left.
@@ -41,6 +47,7 @@ public:
 
 private:
     QString folder_;
+    QByteArray options_;
     bool mounted_ = false;
 };
 
