@@ -4,6 +4,8 @@
 #include "core/Timers.h"
 #include "core/platform/Beeper.h"
 
+#include <algorithm>
+
 namespace tarvik {
 namespace {
 constexpr int kPauseMs = 10000;
@@ -45,19 +47,32 @@ void Alarm::onTimer(int index) {
     default:
         break;
     }
+    tellSounding();
 }
 
 void Alarm::request() {
     EnableTimer(timers_[kPause]);
+    tellSounding();
 }
 
 void Alarm::holdOff() {
     DisableTimer(timers_[kPause]);
+    tellSounding();
 }
 
 void Alarm::silence() {
     for (QTimer& timer : timers_) {
         DisableTimer(timer);
+    }
+    tellSounding();
+}
+
+void Alarm::tellSounding() {
+    const bool sounding =
+        std::ranges::any_of(timers_, [](const QTimer& t) { return t.isActive(); });
+    if (sounding != sounding_) {
+        sounding_ = sounding;
+        Q_EMIT soundingChanged(sounding);
     }
 }
 

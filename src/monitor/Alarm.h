@@ -32,15 +32,21 @@ public:
     void silence();
 
     QTimer& timer(int index) { return timers_[index]; }
+    // From a request until the alarm is silenced: any of its timers runs.
+    bool sounding() const { return sounding_; }
     qint16 beepCount() const { return intBeepCount_; }
 
 Q_SIGNALS:
     void flashTick();
+    void soundingChanged(bool sounding);
 
 private:
     Beeper& beeper_;
     std::array<QTimer, 3> timers_;
     qint16 intBeepCount_ = 0;
+    bool sounding_ = false;
+
+    void tellSounding();
 };
 
 } // namespace tarvik

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void roundStoresReportsAndAlarms() {
         WebMonitor monitor(rig->services());
         QSignalSpy failed(&monitor, &WebMonitor::slotFailed);
+        QSignalSpy sounding(&monitor.alarm(), &Alarm::soundingChanged);
         monitor.start();
         QVERIFY(Timer(monitor, QStringLiteral("tmrMon")).isActive());
         monitor.checkRound();
@@ -46,10 +47,15 @@ private Q_SLOTS:
         QVERIFY(rig->sayThis().startsWith(
             QStringLiteral("Warning! Critical service failure for Web2")));
         QVERIFY(Timer(monitor, QStringLiteral("tmrAlert0")).isActive());
+        QVERIFY(monitor.alarm().sounding());
 
         monitor.stop();
         QVERIFY(!Timer(monitor, QStringLiteral("tmrMon")).isActive());
         QVERIFY(!Timer(monitor, QStringLiteral("tmrAlert0")).isActive());
+        QVERIFY(!monitor.alarm().sounding());
+        QCOMPARE(sounding.count(), 2);
+        QCOMPARE(sounding.at(0).at(0).toBool(), true);
+        QCOMPARE(sounding.at(1).at(0).toBool(), false);
     }
 
     // A server whose reboot is pending is still recorded, but starts no new burst.
