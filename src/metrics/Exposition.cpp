@@ -150,7 +150,7 @@ ExpositionFormat ChooseFormat(QByteArrayView accept) {
     double text = 0;
     for (const QByteArray& item : accept.toByteArray().split(',')) {
         const qsizetype semicolon = item.indexOf(';');
-        const QByteArray type = item.left(semicolon).trimmed().toLower();
+        const QByteArray type = (semicolon < 0 ? item : item.left(semicolon)).trimmed().toLower();
         const double quality = semicolon < 0 ? 1.0 : QualityOf(item.mid(semicolon + 1));
         if (type == "application/openmetrics-text")
             openMetrics = std::max(openMetrics, quality);

@@ -101,16 +101,11 @@ public:
                              const char* method, const char* /*version*/,
                              const char* /*uploadData*/, size_t* uploadDataSize,
                              void** requestState) {
-        // The first call sees the headers only; answering then refuses any body unread.
-        if (*requestState == nullptr) {
-            *requestState = self;
-            if (*uploadDataSize == 0 && (qstrcmp(method, MHD_HTTP_METHOD_GET) == 0 ||
-                                         qstrcmp(method, MHD_HTTP_METHOD_HEAD) == 0))
-                return MHD_YES;
-        }
+        // Answered on the first call, which sees the headers only: a body is never read.
+        *requestState = self;
+        *uploadDataSize = 0;
         return static_cast<MetricsServer*>(self)->authorised(connection)
-                   ? respond(*static_cast<MetricsServer*>(self), connection, url, method,
-                             *uploadDataSize)
+                   ? respond(*static_cast<MetricsServer*>(self), connection, url, method)
                    : Send(connection, MHD_HTTP_UNAUTHORIZED, "Unauthorized\n",
                           "text/plain; charset=utf-8",
                           {{MHD_HTTP_HEADER_WWW_AUTHENTICATE, "Basic realm=\"Tarvik\""}});
@@ -118,13 +113,17 @@ public:
 
 private:
     static MHD_Result respond(MetricsServer& server, MHD_Connection* connection, const char* url,
-                              const char* method, size_t bodySize) {
+                              const char* method) {
         const bool readable =
             qstrcmp(method, MHD_HTTP_METHOD_GET) == 0 || qstrcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
         if (!readable)
             return Send(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method Not Allowed\n",
                         "text/plain; charset=utf-8", {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
-        if (bodySize != 0)
+        const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                         MHD_HTTP_HEADER_CONTENT_LENGTH);
+        if ((length && qstrcmp(length, "0") != 0) ||
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                        MHD_HTTP_HEADER_TRANSFER_ENCODING))
             return Send(connection, MHD_HTTP_CONTENT_TOO_LARGE, "No request body is accepted.\n",
                         "text/plain; charset=utf-8");
         const QByteArrayView path(url);
