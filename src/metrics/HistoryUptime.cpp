@@ -18,6 +18,10 @@ std::optional<double> HistoryUptime::day(const EntryMetrics& entry, const QDateT
             break;
         }
     }
+    // Entries renamed or removed meanwhile are not asked for again.
+    std::erase_if(kept_, [&](const auto& item) {
+        return !item.second.read.isValid() || qAbs(item.second.read.msecsTo(now)) >= kKeepMs;
+    });
     kept_[key] = fresh;
     return fresh.uptime;
 }
