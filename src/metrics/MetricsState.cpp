@@ -1,0 +1,61 @@
+#include "metrics/MetricsState.h"
+
+#include <QMutexLocker>
+
+namespace tarvik {
+
+void MetricsState::takeRound(const CheckRound& round) {
+    const QMutexLocker lock(&mutex_);
+    for (const CheckOutcome& outcome : round) {
+        EntryMetrics& entry = entries_[{outcome.kind, outcome.slot}];
+        // Another entry took the slot: its series start afresh rather than continue the old
+        // one's counts.
+        if (entry.checks > 0 && (entry.name != outcome.name || entry.target != outcome.target))
+            entry = EntryMetrics{};
+        const bool first = entry.checks == 0;
+        entry.kind = outcome.kind;
+        entry.slot = outcome.slot;
+        entry.name = outcome.name;
+        entry.target = outcome.target;
+        if (outcome.up) {
+            if (first || !entry.up)
+                entry.upSince = outcome.at;
+            entry.downSince = {};
+        } else {
+            if (first || entry.up)
+                entry.downSince = outcome.at;
+            entry.upSince = {};
+            ++entry.failures;
+        }
+        ++entry.checks;
+        entry.up = outcome.up;
+        entry.responseMs = outcome.responseMs;
+        entry.lastCheck = outcome.at;
+        entry.reason = outcome.reason;
+    }
+}
+
+void MetricsState::setAlarm(EntryKind kind, bool sounding) {
+    const QMutexLocker lock(&mutex_);
+    (kind == EntryKind::Server ? webAlarm_ : gatewayAlarm_) = sounding;
+}
+
+void MetricsState::forgetSlotsFrom(EntryKind kind, int count) {
+    const QMutexLocker lock(&mutex_);
+    std::erase_if(entries_, [&](const auto& item) {
+        return item.first.first == kind && item.first.second >= count;
+    });
+}
+
+MetricsSnapshot MetricsState::snapshot() const {
+    const QMutexLocker lock(&mutex_);
+    MetricsSnapshot result;
+    result.webAlarm = webAlarm_;
+    result.gatewayAlarm = gatewayAlarm_;
+    result.entries.reserve(entries_.size());
+    for (const auto& item : entries_)
+        result.entries.push_back(item.second);
+    return result;
+}
+
+} // namespace tarvik

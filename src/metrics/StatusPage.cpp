@@ -1,0 +1,146 @@
+#include "metrics/StatusPage.h"
+
+#include "metrics/Exposition.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tarvik {
+
+namespace {
+
+QString Since(const EntryMetrics& entry) {
+    const QDateTime since = entry.up ? entry.upSince : entry.downSince;
+    return (entry.up ? QStringLiteral("up since ") : QStringLiteral("down since ")) +
+           since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString Response(const EntryMetrics& entry) {
+    return entry.responseMs < 0 ? QStringLiteral("-")
+                                : QStringLiteral("%1 ms").arg(entry.responseMs);
+}
+
+QString Uptime(const std::optional<double>& uptime) {
+    return uptime ? QStringLiteral("%1 %").arg(*uptime, 0, 'f', 2) : QStringLiteral("-");
+}
+
+QString Cell(const QString& text, const char* cls = nullptr) {
+    const QString open =
+        cls ? QStringLiteral("<td class=\"%1\">").arg(QLatin1String(cls)) : QStringLiteral("<td>");
+    return open + text.toHtmlEscaped() + QStringLiteral("</td>");
+}
+
+// Refreshes the table from /status.json; a failed fetch falls back to reloading the page.
+constexpr const char* kScript = R"(
+const cells = (r) => [r.kind, r.name, r.target, r.up ? "up" : "down", r.since, r.response,
+  r.uptime_day_text];
+async function refresh() {
+  try {
+    const answer = await fetch("status.json", {cache: "no-store"});
+    const data = await answer.json();
+    const body = document.getElementById("rows");
+    body.replaceChildren(...data.entries.map((r) => {
+      const tr = document.createElement("tr");
+      tr.className = r.up ? "up" : "down";
+      for (const text of cells(r)) {
+        const td = document.createElement("td");
+        td.textContent = text;
+        tr.appendChild(td);
+      }
+      return tr;
+    }));
+    document.getElementById("alarms").textContent = data.alarm_text;
+    document.getElementById("updated").textContent = data.now_text;
+  } catch (e) {
+    location.reload();
+  }
+}
+setInterval(refresh, 10000);
+)";
+
+QString AlarmText(const MetricsSnapshot& snapshot) {
+    QStringList sounding;
+    if (snapshot.webAlarm)
+        sounding << QStringLiteral("web");
+    if (snapshot.gatewayAlarm)
+        sounding << QStringLiteral("gateway");
+    return sounding.isEmpty() ? QString()
+                              : QStringLiteral("Alarm: ") + sounding.join(QStringLiteral(", "));
+}
+
+QString NowText(const QDateTime& now) {
+    return QStringLiteral("Updated ") +
+           now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+QByteArray StatusHtml(const std::vector<StatusRow>& rows, const MetricsSnapshot& snapshot,
+                      const QDateTime& now) {
+    QString html = QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<noscript><meta http-equiv=\"refresh\" content=\"10\"></noscript>"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Tarvik status</title><style>"
+        "body{background:#c0c0c0;color:#000;font:1.6em sans-serif;margin:1em}"
+        "table{border-collapse:collapse;width:100%}"
+        "th,td{text-align:left;padding:.3em .6em;border-bottom:1px solid #808080}"
+        "tr.up td{color:#006400}tr.down td{color:#c00000;font-weight:bold}"
+        "#alarms{color:#c00000;font-weight:bold}#updated{color:#404040;font-size:.7em}"
+        "</style></head><body><h1>Tarvik</h1><p id=\"alarms\">");
+    html += AlarmText(snapshot).toHtmlEscaped();
+    html += QStringLiteral("</p><table><thead><tr><th>Kind</th><th>Name</th><th>Target</th>"
+                           "<th>State</th><th>Since</th><th>Response</th><th>24 h uptime</th>"
+                           "</tr></thead><tbody id=\"rows\">");
+    for (const StatusRow& row : rows) {
+        const EntryMetrics& e = row.entry;
+        html += e.up ? QStringLiteral("<tr class=\"up\">") : QStringLiteral("<tr class=\"down\">");
+        html += Cell(KindName(e.kind)) + Cell(e.name) + Cell(PublicTarget(e.target)) +
+                Cell(e.up ? QStringLiteral("up") : QStringLiteral("down")) + Cell(Since(e)) +
+                Cell(Response(e)) + Cell(Uptime(row.uptimeDay));
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</tbody></table><p id=\"updated\">") + NowText(now).toHtmlEscaped() +
+            QStringLiteral("</p><script>") + QLatin1String(kScript) +
+            QStringLiteral("</script></body></html>\n");
+    return html.toUtf8();
+}
+
+QByteArray StatusJson(const std::vector<StatusRow>& rows, const MetricsSnapshot& snapshot,
+                      const QDateTime& now) {
+    QJsonArray entries;
+    for (const StatusRow& row : rows) {
+        const EntryMetrics& e = row.entry;
+        const QDateTime since = e.up ? e.upSince : e.downSince;
+        QJsonObject item{
+            {QStringLiteral("kind"), KindName(e.kind)},
+            {QStringLiteral("slot"), e.slot},
+            {QStringLiteral("name"), e.name},
+            {QStringLiteral("target"), PublicTarget(e.target)},
+            {QStringLiteral("up"), e.up},
+            {QStringLiteral("since"), Since(e)},
+            {QStringLiteral("since_seconds"),
+             since.isValid() ? QJsonValue(since.toSecsSinceEpoch()) : QJsonValue()},
+            {QStringLiteral("response"), Response(e)},
+            {QStringLiteral("response_ms"),
+             e.responseMs < 0 ? QJsonValue() : QJsonValue(e.responseMs)},
+            {QStringLiteral("reason"), e.reason},
+            {QStringLiteral("uptime_day"),
+             row.uptimeDay ? QJsonValue(*row.uptimeDay) : QJsonValue()},
+            {QStringLiteral("uptime_day_text"), Uptime(row.uptimeDay)},
+        };
+        entries.append(item);
+    }
+    const QJsonObject root{
+        {QStringLiteral("entries"), entries},
+        {QStringLiteral("alarm"), QJsonObject{{QStringLiteral("web"), snapshot.webAlarm},
+                                              {QStringLiteral("gateway"), snapshot.gatewayAlarm}}},
+        {QStringLiteral("alarm_text"), AlarmText(snapshot)},
+        {QStringLiteral("now_seconds"), now.toSecsSinceEpoch()},
+        {QStringLiteral("now_text"), NowText(now)},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+} // namespace tarvik
