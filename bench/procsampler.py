@@ -15,6 +15,9 @@ For each NAME=PID given, a sample holds:
   private_kb    Private_Clean + Private_Dirty of /proc/PID/smaps_rollup: every page mapped by
                 this process alone, file-backed ones included
   threads       number of threads
+  tasks         only for processes named with --threads: each thread's id -> [name, cpu_ns,
+                wchar], its name (/proc/PID/task/TID/comm), its CPU time and the bytes it
+                handed to write calls (/proc/PID/task/TID/io)
 Per-thread figures of a thread that has ended are kept at their last sampled value, so the
 sums never go back; what such a thread did after its last sample is lost, a small gap since
 the processes measured keep their threads.
@@ -32,9 +35,10 @@ from pathlib import Path
 
 
 class Process:
-    def __init__(self, name, pid):
+    def __init__(self, name, pid, threads=False):
         self.name = name
         self.pid = pid
+        self.threads = threads
         self.last = {}  # thread id -> (cpu_ns, voluntary, involuntary) at its last sample
         self.ended = (0, 0, 0)
 
@@ -52,10 +56,14 @@ class Process:
         ticks = int(fields[11]) + int(fields[12])
 
         current = {}
+        tasks = {}
         for task in (proc / "task").iterdir():
             try:
                 schedstat = (task / "schedstat").read_text().split()
                 task_status = (task / "status").read_text()
+                if self.threads:
+                    tasks[task.name] = [(task / "comm").read_text().strip(), int(schedstat[0]),
+                                        field_int((task / "io").read_text(), "wchar")]
             except (FileNotFoundError, ProcessLookupError):
                 continue  # ended while being read: counted below as ended
             current[int(task.name)] = (int(schedstat[0]),
@@ -68,7 +76,7 @@ class Process:
         totals = [ended + sum(v[i] for v in current.values())
                   for i, ended in enumerate(self.ended)]
         # /proc gives memory in kB
-        return {
+        figures = {
             "ticks": ticks,
             "cpu_ns": totals[0],
             "voluntary": totals[1],
@@ -77,6 +85,9 @@ class Process:
             "private_kb": field_int(rollup, "Private_Clean") + field_int(rollup, "Private_Dirty"),
             "threads": len(current),
         }
+        if self.threads:
+            figures["tasks"] = tasks
+        return figures
 
 
 def field_int(status, name):
@@ -92,13 +103,15 @@ def main():
     parser.add_argument("--duration", type=float, default=float("inf"),
                         help="seconds to sample (default: until stopped)")
     parser.add_argument("--out", required=True, help="JSON lines file, appended to")
+    parser.add_argument("--threads", action="append", default=[], metavar="NAME",
+                        help="also keep the figures of each thread of this process")
     parser.add_argument("process", nargs="+", metavar="NAME=PID")
     args = parser.parse_args()
 
     processes = []
     for spec in args.process:
         name, _, pid = spec.partition("=")
-        processes.append(Process(name, int(pid)))
+        processes.append(Process(name, int(pid), name in args.threads))
 
     stopping = False
 

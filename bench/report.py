@@ -389,13 +389,13 @@ def section(args, f):
     return "\n".join(lines)
 
 
-def replace_section(document, text):
+def replace_section(document, text, heading=SECTION):
     content = document.read_text(encoding="utf-8") if document.exists() else "# Benchmarks\n"
-    start = content.find(SECTION + "\n")
+    start = content.find(heading + "\n")
     if start < 0:
         updated = content.rstrip("\n") + "\n\n" + text
     else:
-        following = re.compile(r"^## .*$", re.MULTILINE).search(content, start + len(SECTION))
+        following = re.compile(r"^## .*$", re.MULTILINE).search(content, start + len(heading))
         end = following.start() if following else len(content)
         updated = content[:start] + text + ("\n" + content[end:] if following else "")
     document.write_text(updated, encoding="utf-8")
