@@ -32,9 +32,8 @@ private Q_SLOTS:
         QTest::newRow("date-time with offset")
             << QStringList{"tarvik", "--export-history", "x", "--since",
                            "2026-12-01T10:30:00+02:00"}
-            << true << "x"
-            << QDateTime(first, QTime(10, 30), QTimeZone(7200))
-            << QDateTime() << QString();
+            << true << "x" << QDateTime(first, QTime(10, 30), QTimeZone(7200)) << QDateTime()
+            << QString();
         QTest::newRow("bad date") << QStringList{"tarvik", "--export-history", "x", "--since",
                                                  "yesterday"}
                                   << false << QString() << QDateTime() << QDateTime()
