@@ -175,7 +175,6 @@ QWidget* HistoryWindow::buildHistoryPage() {
     tblOutages_->setAlternatingRowColors(true);
     tblOutages_->setWordWrap(false);
     QHeaderView* header = tblOutages_->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setStretchLastSection(true);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Room for a few outages before it scrolls; the chart takes what is left.
@@ -312,6 +311,10 @@ void HistoryWindow::showOutages(const EntryHistory& history, HistorySpan span) {
                                  ? tr("1 outage in %1.").arg(LastSpanText(span))
                                  : tr("%1 outages in %2.").arg(count).arg(LastSpanText(span)));
     }
+    // Emptied first and sized once when full: a column sized to its contents while cells are
+    // set measures every row again at each cell, which takes seconds for a year's outages.
+    tblOutages_->setUpdatesEnabled(false);
+    tblOutages_->setRowCount(0);
     tblOutages_->setRowCount(count);
     // The latest first: the one an operator looks for.
     for (int row = 0; row < count; ++row) {
@@ -321,6 +324,8 @@ void HistoryWindow::showOutages(const EntryHistory& history, HistorySpan span) {
         tblOutages_->setItem(row, 2, Cell(OutageDurationText(outage.seconds)));
         tblOutages_->setItem(row, 3, Cell(outage.firstReason));
     }
+    tblOutages_->resizeColumnsToContents();
+    tblOutages_->setUpdatesEnabled(true);
 }
 
 void HistoryWindow::showProblem(const QString& problem) {
