@@ -200,10 +200,9 @@ def stall_cell(loaded, idle, alone, disk):
             f"{fmt_ms(float(worst[0]))}, of which {fmt_ms(float(worst[4]))} waiting for a "
             f"processor, {fmt_ms(float(worst[2]))} running, {worst[6]} pages read from the "
             f"disk)")
-    if disk:
-        written, seconds, rate, writes, slowest = disk.split()
-        text += (f"; the disk meanwhile took {written} MB in {seconds} s ({rate} MB/s) in "
-                 f"{number(int(writes))} synchronous writes, the longest {slowest} ms")
+    written, seconds, rate, writes, slowest = disk.split()[:5]
+    text += (f"; the disk meanwhile took {written} MB in {seconds} s ({rate} MB/s) in "
+             f"{number(int(writes))} synchronous writes, the longest {slowest} ms")
     for label, run in (("Disk at rest", idle), ("The same loop on the loaded disk, recording "
                                                 "nothing", alone)):
         text += (f". {label}: {fmt_ms(float(run['lateness_max']))} at most "
@@ -232,7 +231,8 @@ def section(args):
     windows = [window_figures(path) for path in args.window]
     idle, loaded = stall_figures(args.stall_idle), stall_figures(args.stall_loaded)
     alone = stall_figures(args.stall_alone)
-    disk = Path(args.diskload).read_text(encoding="utf-8").strip() if args.diskload else ""
+    disk = Path(args.diskload).read_text(encoding="utf-8").strip()
+    disk_mb, block_kib, cap = disk.split()[5:8]
     main_per_check = float(loaded["record_cpu_per_check"])
 
     if "problem" in cost:
@@ -366,8 +366,9 @@ def section(args):
         f"less 1 ms; each gap's running and run-queue time come from "
         f"`/proc/thread-self/schedstat`, which tells a tick delayed by other processes on the "
         f"shared processors from one the thread itself waited for. {loaded['seconds']} s "
-        f"with `bench/diskload.py` rewriting a file of 256 MB in the same folder in "
-        f"synchronous writes of 64 KiB (`O_DSYNC`, as `dd oflag=dsync` writes), started 3 s "
+        f"with `bench/diskload.py` rewriting a file of {disk_mb} MB in the same folder in "
+        f"synchronous writes of {block_kib} KiB (`O_DSYNC`, as `dd oflag=dsync` writes) at "
+        f"most {cap} MB/s, started 3 s "
         f"before; then {alone['seconds']} s of the same loop recording nothing, on the same "
         f"loaded disk, to tell what the machine alone does to it; then the file is removed. "
         f"The disk at rest: {idle['seconds']} s before that. Pages read from the disk are the "
@@ -400,7 +401,7 @@ def main():
     parser.add_argument("--stall-loaded", required=True)
     parser.add_argument("--stall-alone", required=True,
                         help="history_stall recording nothing, on the loaded disk")
-    parser.add_argument("--diskload", help="what diskload.py printed")
+    parser.add_argument("--diskload", required=True, help="what diskload.py printed")
     parser.add_argument("--command", required=True)
     parser.add_argument("--revision", required=True)
     parser.add_argument("--load-start", required=True)
