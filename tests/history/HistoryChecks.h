@@ -1,27 +1,12 @@
 #pragma once
 
 #include "history/Sqlite.h"
-#include "monitor/CheckOutcome.h"
+#include "support/CheckOutcomes.h"
 
 #include <QDateTime>
 #include <QString>
 
 namespace tarvik::test {
-
-inline CheckOutcome Check(EntryKind kind, int slot, const QString& name, const QString& target,
-                          const QDateTime& at, bool up, qint64 responseMs = -1,
-                          const QString& reason = {}) {
-    CheckOutcome outcome;
-    outcome.kind = kind;
-    outcome.slot = slot;
-    outcome.name = name;
-    outcome.target = target;
-    outcome.at = at;
-    outcome.up = up;
-    outcome.responseMs = responseMs;
-    outcome.reason = reason;
-    return outcome;
-}
 
 inline CheckOutcome WebCheck(int slot, const QString& name, const QDateTime& at, bool up,
                              qint64 responseMs = -1, const QString& reason = {}) {

@@ -3,6 +3,7 @@
 #include "core/Notices.h"
 #include "gateway/FrmGateWay.h"
 #include "historyview/HistoryWindow.h"
+#include "support/CheckOutcomes.h"
 #include "web/frmMain.h"
 
 #include <QComboBox>
@@ -173,21 +174,10 @@ private Q_SLOTS:
     void historyItemsOpenTheHistoryWindow() {
         StartWith(*program, {QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("G")});
         (*program)->state().intGateCount = 1;
-        CheckRound round;
-        for (const auto& [kind, slot, name, target] :
-             {std::tuple{EntryKind::Server, 0, "A", "URL-A"},
-              std::tuple{EntryKind::Server, 1, "B", "URL-B"},
-              std::tuple{EntryKind::Gateway, 0, "G", "GateWayIP-G"}}) {
-            CheckOutcome outcome;
-            outcome.kind = kind;
-            outcome.slot = slot;
-            outcome.name = QString::fromLatin1(name);
-            outcome.target = QString::fromLatin1(target);
-            outcome.at = (*program)->clock().now();
-            outcome.up = true;
-            outcome.responseMs = 20;
-            round.push_back(outcome);
-        }
+        const QDateTime now = (*program)->clock().now();
+        const CheckRound round{Check(EntryKind::Server, 0, "A", "URL-A", now, true, 20),
+                               Check(EntryKind::Server, 1, "B", "URL-B", now, true, 20),
+                               Check(EntryKind::Gateway, 0, "G", "GateWayIP-G", now, true, 20)};
         (*program)->historyRecorder().record(round);
         (*program)->historyRecorder().flush();
         HistoryWindow& window = (*program)->historyWindow();

@@ -9,6 +9,7 @@
 #include "metrics/MetricsHttp.h"
 #include "metrics/MetricsServer.h"
 #include "metrics/MetricsState.h"
+#include "support/CheckOutcomes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,30 +25,16 @@ namespace {
 const QDateTime kFirst = QDateTime::fromMSecsSinceEpoch(1765700000123, Qt::UTC);
 const QDateTime kSecond = kFirst.addSecs(50);
 
-CheckOutcome Outcome(EntryKind kind, int slot, const QString& name, const QString& target,
-                     const QDateTime& at, bool up, qint64 ms, const QString& reason = {}) {
-    CheckOutcome outcome;
-    outcome.kind = kind;
-    outcome.slot = slot;
-    outcome.name = name;
-    outcome.target = target;
-    outcome.at = at;
-    outcome.up = up;
-    outcome.responseMs = ms;
-    outcome.reason = reason;
-    return outcome;
-}
-
 const QString kOddName = QStringLiteral("Shop \"main\" \\ <b>&\nsecond");
 const QString kSecretTarget = QStringLiteral("http://user:secret@shop.example:8080/health?x=1");
 
 // A web server that was up and then failed, and a gateway that answers.
 void Fill(MetricsState& state) {
-    state.takeRound({Outcome(EntryKind::Server, 0, kOddName, kSecretTarget, kFirst, true, 250)});
-    state.takeRound({Outcome(EntryKind::Server, 0, kOddName, kSecretTarget, kSecond, false, 1500,
-                             QStringLiteral("HTTP 503 <down>"))});
-    state.takeRound({Outcome(EntryKind::Gateway, 2, QStringLiteral("Office"),
-                             QStringLiteral("10.0.0.1"), kSecond, true, 12)});
+    state.takeRound({Check(EntryKind::Server, 0, kOddName, kSecretTarget, kFirst, true, 250)});
+    state.takeRound({Check(EntryKind::Server, 0, kOddName, kSecretTarget, kSecond, false, 1500,
+                           QStringLiteral("HTTP 503 <down>"))});
+    state.takeRound({Check(EntryKind::Gateway, 2, QStringLiteral("Office"),
+                           QStringLiteral("10.0.0.1"), kSecond, true, 12)});
     state.setAlarm(EntryKind::Server, true);
 }
 
@@ -118,10 +105,10 @@ private Q_SLOTS:
 
         // Back up: no down-since; the next failure starts a new one.
         const QDateTime third = kSecond.addSecs(50);
-        state.takeRound({Outcome(EntryKind::Server, 0, kOddName, kSecretTarget, third, true, 80)});
+        state.takeRound({Check(EntryKind::Server, 0, kOddName, kSecretTarget, third, true, 80)});
         QVERIFY(Matching(Get(server.port(), "/metrics").body, "tarvik_down_since").isEmpty());
         state.takeRound(
-            {Outcome(EntryKind::Server, 0, kOddName, kSecretTarget, third.addSecs(50), false, -1)});
+            {Check(EntryKind::Server, 0, kOddName, kSecretTarget, third.addSecs(50), false, -1)});
         const QByteArray after = Get(server.port(), "/metrics").body;
         QCOMPARE(Matching(after, "tarvik_down_since"),
                  QByteArrayList({"tarvik_down_since_timestamp_seconds" + web + " 1765700150.123"}));
@@ -172,8 +159,8 @@ private Q_SLOTS:
         MetricsState state;
         Fill(state);
         state.takeRound(
-            {Outcome(EntryKind::Server, 0, QStringLiteral("Blog"),
-                     QStringLiteral("http://blog.example/"), kSecond.addSecs(50), true, 40)});
+            {Check(EntryKind::Server, 0, QStringLiteral("Blog"),
+                   QStringLiteral("http://blog.example/"), kSecond.addSecs(50), true, 40)});
         MetricsSnapshot snapshot = state.snapshot();
         QCOMPARE(snapshot.entries.size(), size_t(2));
         const EntryMetrics& blog = snapshot.entries[0];
@@ -224,8 +211,8 @@ private Q_SLOTS:
             store.open();
             QVERIFY(store.isOpen());
             for (int i = 0; i < 4; ++i)
-                store.record({Outcome(EntryKind::Server, 0, kOddName, kSecretTarget,
-                                      now.addSecs(-3600 + 60 * i), i != 1, 100)});
+                store.record({Check(EntryKind::Server, 0, kOddName, kSecretTarget,
+                                    now.addSecs(-3600 + 60 * i), i != 1, 100)});
         }
         SqliteHistorySource source(path);
         HistoryUptime uptime(source);
