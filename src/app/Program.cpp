@@ -148,12 +148,11 @@ void Program::showHistory() {
     historyWindow().bringToFront();
 }
 
-// An entry is recorded under what is stored for it: a web server's URL, a gateway's address.
 void Program::showHistory(EntryKind kind, int slot) {
     const EntryList entries(store(), kind);
-    const QString& target = kind == EntryKind::Server ? ServerField::URL : GatewayField::GateWayIP;
-    historyWindow().showEntryOf(kind, entries.value(slot, target),
-                                entries.value(slot, FieldsOf(kind).name));
+    const EntryFields fields = FieldsOf(kind);
+    historyWindow().showEntryOf(kind, entries.value(slot, fields.target),
+                                entries.value(slot, fields.name));
 }
 
 } // namespace tarvik

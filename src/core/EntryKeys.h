@@ -61,16 +61,19 @@ struct EntryFields {
     const QString& downSince;
     // Every field, in the order a removal moves them.
     const std::array<QString, 6>& all;
+    // What is checked: a web server's URL, a gateway's address. With the name it tells one
+    // entry's history from another's.
+    const QString& target;
 };
 
 inline EntryFields FieldsOf(EntryKind kind) {
     if (kind == EntryKind::Server) {
-        return {MonKey::NoOfServers, ServerField::MName,     ServerField::IP, ServerField::Lcheck,
-                ServerField::LFail,  ServerField::DownSince, ServerField::All};
+        return {MonKey::NoOfServers, ServerField::MName,     ServerField::IP,  ServerField::Lcheck,
+                ServerField::LFail,  ServerField::DownSince, ServerField::All, ServerField::URL};
     }
     return {MonKey::NoOfGateWays,    GatewayField::GateWayName, GatewayField::GateWayIP,
             GatewayField::LGateSend, GatewayField::LGateFail,   GatewayField::GateDownSince,
-            GatewayField::All};
+            GatewayField::All,       GatewayField::GateWayIP};
 }
 
 } // namespace tarvik

@@ -78,7 +78,8 @@ CheckOutcome GatewayMonitor::outcome(const GatewayFinding& finding) const {
     outcome.kind = EntryKind::Gateway;
     outcome.slot = slot;
     outcome.name = GetMonSetting(services_.store, SlotKey(GatewayField::GateWayName, slot));
-    outcome.target = GetMonSetting(services_.store, SlotKey(GatewayField::GateWayIP, slot));
+    outcome.target =
+        GetMonSetting(services_.store, SlotKey(FieldsOf(EntryKind::Gateway).target, slot));
     outcome.at = services_.clock.now();
     outcome.up = finding.up;
     if (finding.up) {
