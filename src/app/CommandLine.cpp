@@ -19,6 +19,10 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     bool bounded = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments.at(i);
+        if (option == QLatin1String("--headless")) {
+            read.headless = true;
+            continue;
+        }
         const bool known = option == QLatin1String("--export-history") ||
                            option == QLatin1String("--since") || option == QLatin1String("--until");
         if (!known) {
@@ -44,7 +48,9 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
         (until ? request.until : request.since) = moment;
         bounded = true;
     }
-    if (bounded && !exporting) {
+    if (exporting && read.headless) {
+        read.error = QStringLiteral("--headless and --export-history go separately");
+    } else if (bounded && !exporting) {
         read.error = QStringLiteral("--since and --until go with --export-history FILE");
     } else if (exporting && request.file.isEmpty()) {
         read.error = QStringLiteral("--export-history needs a file name, or - for standard output");

@@ -17,6 +17,8 @@ struct HistoryExportRequest {
 
 struct CommandLine {
     std::optional<HistoryExportRequest> exportHistory;
+    // --headless: monitoring without windows, tray or display.
+    bool headless = false;
     // Why the command line cannot be followed; empty when it can.
     QString error;
 };

@@ -16,19 +16,9 @@
 namespace tarvik {
 
 Program::Program(Platform platform)
-    : platform_(std::move(platform)), eventLog_(*platform_.clock, platform_.logFolders),
-      services_{*platform_.clock,    *platform_.store, eventLog_,
-                *platform_.beeper,   *platform_.http,  *platform_.dialogs,
-                *platform_.launcher, *platform_.echo,  *platform_.sockets,
-                *platform_.notifier, state_,           platform_.programFolder},
-      recorder_(platform_.historyFile, [this](const QString& line) { eventLog_.write(line); }),
-      webMonitor_(services_),
-      gatewayMonitor_(services_), trayPictures_{RestingTrayPicture(), AlertTrayPicture()},
-      trayStartPicture_(RestingTrayPicture()), trayFlasher_(*platform_.tray, trayPictures_) {
-    QObject::connect(&webMonitor_, &WebMonitor::roundChecked, &recorder_, &HistoryRecorder::record);
-    QObject::connect(&gatewayMonitor_, &GatewayMonitor::roundChecked, &recorder_,
-                     &HistoryRecorder::record);
-}
+    : platform_(std::move(platform)),
+      monitoring_(platform_), trayPictures_{RestingTrayPicture(), AlertTrayPicture()},
+      trayStartPicture_(RestingTrayPicture()), trayFlasher_(*platform_.tray, trayPictures_) {}
 
 // The windows go first, editors before the windows they reach: they use the platform and
 // each other while they close. The gateway window flashes the main window's tray pictures.
@@ -44,7 +34,11 @@ Program::~Program() {
 }
 
 bool Program::startUp() {
-    return mainWindow().Load();
+    if (!mainWindow().Load()) {
+        return false;
+    }
+    monitoring_.startMetrics();
+    return true;
 }
 
 frmMain& Program::mainWindow() {
@@ -112,6 +106,7 @@ QMenu& Program::entryMenu(EntryKind kind, bool rebootPending) {
 
 void Program::layEntryLabels() {
     LoadEntryLabels(*this);
+    monitoring_.metrics().entriesChanged();
 }
 
 void Program::showEditor(EntryKind kind) {

@@ -1,29 +1,12 @@
 #pragma once
 
-#include "core/EventLog.h"
-#include "core/Services.h"
-#include "core/SharedState.h"
-#include "core/platform/Beeper.h"
-#include "core/platform/Clock.h"
-#include "core/platform/Dialogs.h"
-#include "core/platform/HttpFetcher.h"
-#include "core/platform/IcmpEcho.h"
-#include "core/platform/Launcher.h"
-#include "core/platform/Notifier.h"
-#include "core/platform/SettingsStore.h"
-#include "core/platform/SingleInstance.h"
-#include "core/platform/SocketLibrary.h"
-#include "history/HistoryRecorder.h"
+#include "app/Monitoring.h"
+#include "app/Platform.h"
 #include "history/SqliteHistorySource.h"
-#include "monitor/GatewayMonitor.h"
-#include "monitor/WebMonitor.h"
 #include "ui/Shell.h"
 #include "ui/TrayFlasher.h"
-#include "ui/platform/PopupMenus.h"
-#include "ui/platform/TrayIcon.h"
 
 #include <array>
-#include <functional>
 #include <memory>
 
 namespace tarvik {
@@ -31,31 +14,6 @@ namespace tarvik {
 class HistoryWindow;
 class frmNewServer;
 class frmNewgateWay;
-
-// The operating system as the program sees it. The Linux set comes from MakeLinuxPlatform();
-// tests fill it with doubles.
-struct Platform {
-    std::unique_ptr<Clock> clock;
-    std::unique_ptr<SettingsStore> store;
-    std::unique_ptr<Dialogs> dialogs;
-    std::unique_ptr<Beeper> beeper;
-    std::unique_ptr<HttpFetcher> http;
-    std::unique_ptr<SingleInstance> singleInstance;
-    std::unique_ptr<TrayIcon> tray;
-    std::unique_ptr<PopupMenus> menus;
-    std::unique_ptr<Launcher> launcher;
-    std::unique_ptr<IcmpEcho> echo;
-    std::unique_ptr<SocketLibrary> sockets;
-    std::unique_ptr<Notifier> notifier;
-    QString programFolder;
-    LogFolders logFolders;
-    // The database that keeps every check's outcome.
-    QString historyFile;
-    // Ends the process with exit status 0: leaves the event loop.
-    std::function<void()> endProcess;
-};
-
-Platform MakeLinuxPlatform();
 
 // The composition root: owns the platform, the state the windows share and the windows
 // themselves. Each window is created and loaded the first time it is reached, and stays
@@ -71,9 +29,9 @@ public:
     // once (another instance runs); the operator has been told.
     bool startUp();
 
-    Services& services() override { return services_; }
-    WebMonitor& webMonitor() override { return webMonitor_; }
-    GatewayMonitor& gatewayMonitor() override { return gatewayMonitor_; }
+    Services& services() override { return monitoring_.services(); }
+    WebMonitor& webMonitor() override { return monitoring_.web(); }
+    GatewayMonitor& gatewayMonitor() override { return monitoring_.gateways(); }
     TrayIcon& tray() override { return *platform_.tray; }
     PopupMenus& popupMenus() override { return *platform_.menus; }
     SingleInstance& singleInstance() override { return *platform_.singleInstance; }
@@ -103,24 +61,19 @@ public:
     Clock& clock() { return *platform_.clock; }
     SettingsStore& store() { return *platform_.store; }
     Dialogs& dialogs() { return *platform_.dialogs; }
-    SharedState& state() { return state_; }
+    SharedState& state() { return monitoring_.services().state; }
     frmNewServer& serverEditor();
     frmNewgateWay& gatewayEditor();
     HistoryWindow& historyWindow();
-    HistoryRecorder& historyRecorder() { return recorder_; }
+    HistoryRecorder& historyRecorder() { return monitoring_.recorder(); }
+    MetricsEndpoint& metrics() { return monitoring_.metrics(); }
 
 private:
     static std::size_t index(EntryKind kind) { return static_cast<std::size_t>(kind); }
 
     Platform platform_;
-    EventLog eventLog_;
-    SharedState state_;
-    Services services_;
-    // Before the monitors, whose rounds it records until they are gone.
-    HistoryRecorder recorder_;
-    // Before the windows, which watch them while they close.
-    WebMonitor webMonitor_;
-    GatewayMonitor gatewayMonitor_;
+    // Before the windows, which watch the monitors while they close.
+    Monitoring monitoring_;
     QWidget* frmCurrent_ = nullptr;
     std::array<QIcon, 2> trayPictures_;
     // The picture the tray shows from start-up: it looks like the resting picture but is

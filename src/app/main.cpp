@@ -1,5 +1,6 @@
 #include "app/ApplicationSetup.h"
 #include "app/CommandLine.h"
+#include "app/Headless.h"
 #include "app/HistoryFile.h"
 #include "app/Program.h"
 #include "history/HistoryDatabase.h"
@@ -9,7 +10,7 @@
 
 int main(int argc, char* argv[]) {
     // Read before the windowing system starts: an export runs anywhere, beside a running
-    // monitor too, and starts no monitor.
+    // monitor too, and starts no monitor; a headless monitor needs no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -22,6 +23,9 @@ int main(int argc, char* argv[]) {
     if (commandLine.exportHistory) {
         return tarvik::RunHistoryExport(tarvik::HistoryDatabase::standardPath(),
                                         *commandLine.exportHistory);
+    }
+    if (commandLine.headless) {
+        return tarvik::RunHeadless(argc, argv);
     }
 
     QApplication app(argc, argv);

@@ -17,6 +17,9 @@ inline const QString NoOfServers = QStringLiteral("NoOfServers");
 inline const QString NoOfGateWays = QStringLiteral("NoOfGateWays");
 inline const QString Top = QStringLiteral("TOP");
 inline const QString Left = QStringLiteral("LEFT");
+// Where the metrics endpoint listens ("host:port"; empty: off) and the token it requires.
+inline const QString MetricsListen = QStringLiteral("MetricsListen");
+inline const QString MetricsToken = QStringLiteral("MetricsToken");
 } // namespace MonKey
 
 // A slot's key: the field name followed by the slot number in plain decimal.

@@ -40,10 +40,16 @@ void MetricsState::setAlarm(EntryKind kind, bool sounding) {
     (kind == EntryKind::Server ? webAlarm_ : gatewayAlarm_) = sounding;
 }
 
-void MetricsState::forgetSlotsFrom(EntryKind kind, int count) {
+void MetricsState::keepEntries(EntryKind kind,
+                               const std::vector<std::pair<QString, QString>>& configured) {
     const QMutexLocker lock(&mutex_);
     std::erase_if(entries_, [&](const auto& item) {
-        return item.first.first == kind && item.first.second >= count;
+        const auto& [key, entry] = item;
+        if (key.first != kind)
+            return false;
+        const auto slot = static_cast<size_t>(key.second);
+        return slot >= configured.size() || configured[slot].first != entry.name ||
+               configured[slot].second != entry.target;
     });
 }
 

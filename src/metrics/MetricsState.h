@@ -45,8 +45,10 @@ class MetricsState final {
 public:
     void takeRound(const CheckRound& round);
     void setAlarm(EntryKind kind, bool sounding);
-    // Drops the entries of a kind at slot count and above, after removals shortened its list.
-    void forgetSlotsFrom(EntryKind kind, int count);
+    // Keeps of a kind only what the stored list still holds: an entry past its end, or one
+    // whose slot now holds another name or target (after a removal or an edit), is dropped
+    // until its next check. configured: name and target by slot.
+    void keepEntries(EntryKind kind, const std::vector<std::pair<QString, QString>>& configured);
 
     MetricsSnapshot snapshot() const;
 

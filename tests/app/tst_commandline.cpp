@@ -62,6 +62,14 @@ private Q_SLOTS:
             QTEST(read.exportHistory->until, "until");
         }
     }
+
+    void headlessMode() {
+        QVERIFY(ReadCommandLine({"tarvik", "--headless"}).headless);
+        QVERIFY(!ReadCommandLine({"tarvik"}).headless);
+        const CommandLine both = ReadCommandLine({"tarvik", "--headless", "--export-history", "-"});
+        QCOMPARE(both.error, QStringLiteral("--headless and --export-history go separately"));
+        QVERIFY(!both.exportHistory);
+    }
 };
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -95,10 +95,13 @@ private Q_SLOTS:
             QStringLiteral("usr/bin/tarvik"),
             QStringLiteral("usr/bin/tarvik-gateway-peer"),
             QStringLiteral("usr/bin/tarvik-speaker"),
+            QStringLiteral("usr/lib/systemd/user/tarvik-headless.service"),
             QStringLiteral("usr/lib/tarvik/shutdown.exe"),
             QStringLiteral("usr/lib/tarvik/tarvik"),
             QStringLiteral("usr/share/applications/tarvik.desktop"),
             QStringLiteral("usr/share/doc/tarvik/copyright"),
+            QStringLiteral("usr/share/doc/tarvik/examples/prometheus/prometheus.yml"),
+            QStringLiteral("usr/share/doc/tarvik/examples/prometheus/tarvik-rules.yml"),
             QStringLiteral("usr/share/icons/hicolor/scalable/apps/tarvik.svg"),
         };
         QCOMPARE(files, expected);
@@ -122,6 +125,11 @@ private Q_SLOTS:
             << "etc/xdg/autostart/tarvik.desktop" << QFile::Permissions(kData);
         QTest::newRow("speaker at login")
             << "etc/xdg/autostart/tarvik-speaker.desktop" << QFile::Permissions(kData);
+        QTest::newRow("headless service")
+            << "usr/lib/systemd/user/tarvik-headless.service" << QFile::Permissions(kData);
+        QTest::newRow("prometheus rules")
+            << "usr/share/doc/tarvik/examples/prometheus/tarvik-rules.yml"
+            << QFile::Permissions(kData);
     }
 
     void modes() {

@@ -6,10 +6,10 @@
 #include "history/SqliteHistorySource.h"
 #include "metrics/Exposition.h"
 #include "metrics/HistoryUptime.h"
-#include "metrics/MetricsHttp.h"
 #include "metrics/MetricsServer.h"
 #include "metrics/MetricsState.h"
 #include "support/CheckOutcomes.h"
+#include "support/MetricsHttp.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -172,12 +172,22 @@ private Q_SLOTS:
         const QByteArray text = Exposition(snapshot, {}, ExpositionFormat::Prometheus);
         QVERIFY(!text.contains("Shop"));
 
-        state.forgetSlotsFrom(EntryKind::Server, 0);
+        // The gateway in slot 2 stays while the list still holds it there.
+        const std::pair<QString, QString> office{QStringLiteral("Office"),
+                                                 QStringLiteral("10.0.0.1")};
+        state.keepEntries(EntryKind::Gateway, {{}, {}, office});
+        QCOMPARE(state.snapshot().entries.size(), size_t(2));
+        // The web server's slot was edited to another target, then the list emptied.
+        state.keepEntries(EntryKind::Server,
+                          {{QStringLiteral("Blog"), QStringLiteral("http://blog.example/new")}});
         snapshot = state.snapshot();
         QCOMPARE(snapshot.entries.size(), size_t(1));
         QCOMPARE(snapshot.entries[0].kind, EntryKind::Gateway);
-        state.forgetSlotsFrom(EntryKind::Gateway, 3);
+        state.keepEntries(EntryKind::Server, {});
         QCOMPARE(state.snapshot().entries.size(), size_t(1));
+        // A removal moved the gateway down a slot: it is gone until checked there.
+        state.keepEntries(EntryKind::Gateway, {{}, office});
+        QVERIFY(state.snapshot().entries.empty());
     }
 
     void publicTarget_data() {

@@ -2,7 +2,7 @@
 // it refuses (other methods, unknown paths, oversized requests) without harm to later
 // requests, idle connections that do not hold up a scrape, a port already in use, and the
 // exposition as the scraper's own checker reads it.
-#include "metrics/MetricsHttp.h"
+#include "support/MetricsHttp.h"
 #include "metrics/MetricsServer.h"
 #include "metrics/MetricsState.h"
 

@@ -32,7 +32,7 @@ bool IsolatedMonitor::start(const QString& platform) {
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(binFolder() + QStringLiteral("/tarvik"), {});
+    process.start(binFolder() + QStringLiteral("/tarvik"), arguments);
     return process.waitForStarted();
 }
 

@@ -40,6 +40,8 @@ public:
     QStringList logLines() const;
 
     QProcess process;
+    // The monitor's command-line arguments, e.g. --headless.
+    QStringList arguments;
     // Changes made to the monitor's environment after start() has set its own.
     std::function<void(QProcessEnvironment&)> adjustEnvironment;
 

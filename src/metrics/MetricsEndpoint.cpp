@@ -1,0 +1,66 @@
+#include "metrics/MetricsEndpoint.h"
+
+#include "core/EntryKeys.h"
+#include "core/MonSettings.h"
+#include "monitor/EntryList.h"
+#include "monitor/GatewayMonitor.h"
+#include "monitor/WebMonitor.h"
+
+namespace tarvik {
+
+MetricsEndpoint::MetricsEndpoint(SettingsStore& store, WebMonitor& web, GatewayMonitor& gateways,
+                                 const QString& historyFile, QObject* parent)
+    : QObject(parent), store_(store), history_(historyFile), uptime_(history_),
+      server_(state_, uptime_.lookup()) {
+    // A removal moves entries between rounds: what the round found is matched with the list
+    // first, so an entry's counts never pass to the one that took its slot.
+    connect(&web, &WebMonitor::roundChecked, this, [this](const CheckRound& round) {
+        keepStored(EntryKind::Server);
+        state_.takeRound(round);
+    });
+    connect(&gateways, &GatewayMonitor::roundChecked, this, [this](const CheckRound& round) {
+        keepStored(EntryKind::Gateway);
+        state_.takeRound(round);
+    });
+    connect(&web.alarm(), &Alarm::soundingChanged, this,
+            [this](bool sounding) { state_.setAlarm(EntryKind::Server, sounding); });
+    connect(&gateways.alarm(), &Alarm::soundingChanged, this,
+            [this](bool sounding) { state_.setAlarm(EntryKind::Gateway, sounding); });
+}
+
+MetricsEndpoint::~MetricsEndpoint() {
+    server_.stop();
+}
+
+QString MetricsEndpoint::start() {
+    const MetricsConfig config{GetMonSetting(store_, MonKey::MetricsListen),
+                               GetMonSetting(store_, MonKey::MetricsToken)};
+    const auto parsed = ParseListen(config);
+    const auto* where = std::get_if<ListenAddress>(&parsed);
+    host_ = !where ? QString()
+            : where->address.protocol() == QHostAddress::IPv6Protocol
+                ? u'[' + where->address.toString() + u']'
+                : where->address.toString();
+    return server_.start(config);
+}
+
+QString MetricsEndpoint::address() const {
+    if (!server_.running())
+        return {};
+    return QStringLiteral("http://%1:%2/").arg(host_).arg(server_.port());
+}
+
+void MetricsEndpoint::entriesChanged() {
+    keepStored(EntryKind::Server);
+    keepStored(EntryKind::Gateway);
+}
+
+void MetricsEndpoint::keepStored(EntryKind kind) {
+    const EntryList entries(store_, kind);
+    std::vector<std::pair<QString, QString>> configured;
+    for (int slot = 0, last = entries.lastSlot(); slot <= last; ++slot)
+        configured.emplace_back(entries.name(slot), entries.value(slot, entries.fields().target));
+    state_.keepEntries(kind, configured);
+}
+
+} // namespace tarvik
