@@ -4,6 +4,7 @@
 #include "metrics/StatusPage.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,16 @@ namespace {
 
 QByteArray Digest(QByteArrayView secret) {
     return QCryptographicHash::hash(secret, QCryptographicHash::Sha256);
+}
+
+// The token may be stored as its digest, "sha256:" and 64 hexadecimal digits, so that the
+// settings file need not hold the secret itself.
+QByteArray StoredTokenDigest(const QString& stored) {
+    static const QRegularExpression digest(QStringLiteral("^sha256:([0-9a-fA-F]{64})$"));
+    const QRegularExpressionMatch match = digest.match(stored.trimmed());
+    if (match.hasMatch())
+        return QByteArray::fromHex(match.captured(1).toLatin1());
+    return Digest(stored.toUtf8());
 }
 
 // Compares digests of equal length in time that does not depend on where they differ.
@@ -173,7 +184,7 @@ QString MetricsServer::start(const MetricsConfig& config) {
     if (const QString* problem = std::get_if<QString>(&listening))
         return *problem;
     const int fd = std::get<int>(listening);
-    tokenDigest_ = config.token.isEmpty() ? QByteArray() : Digest(config.token.toUtf8());
+    tokenDigest_ = config.token.isEmpty() ? QByteArray() : StoredTokenDigest(config.token);
     // No error log: the library would print to stderr, and requests are the client's affair.
     daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO, 0, nullptr, nullptr,
                                &MetricsRequest::answer, this, MHD_OPTION_LISTEN_SOCKET, fd,

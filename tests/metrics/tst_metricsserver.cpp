@@ -2,10 +2,11 @@
 // it refuses (other methods, unknown paths, oversized requests) without harm to later
 // requests, idle connections that do not hold up a scrape, a port already in use, and the
 // exposition as the scraper's own checker reads it.
-#include "support/MetricsHttp.h"
 #include "metrics/MetricsServer.h"
 #include "metrics/MetricsState.h"
+#include "support/MetricsHttp.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -31,6 +32,23 @@ void Fill(MetricsState& state) {
 bool Scrapes(quint16 port) {
     const HttpReply reply = Get(port, "/metrics");
     return reply.status == 200 && reply.body.contains("tarvik_up{");
+}
+
+// Every path answers as the authorization deserves.
+void ExpectAnswers(quint16 port, const QByteArray& authorization, int status) {
+    const QByteArray header =
+        authorization.isEmpty() ? QByteArray() : "Authorization: " + authorization + "\r\n";
+    for (const QByteArray path : {"/metrics", "/", "/status.json", "/elsewhere"}) {
+        const HttpReply reply = Get(port, path, header);
+        if (status == 401) {
+            QCOMPARE(reply.status, 401);
+            QCOMPARE(reply.header("WWW-Authenticate"), "Basic realm=\"Tarvik\"");
+            QVERIFY(!reply.body.contains("s3cr"));
+            QVERIFY(!reply.body.contains("Shop"));
+        } else {
+            QCOMPARE(reply.status, path == "/elsewhere" ? 404 : 200);
+        }
+    }
 }
 
 } // namespace
@@ -104,22 +122,17 @@ private Q_SLOTS:
         QFETCH(int, status);
         MetricsState state;
         Fill(state);
-        MetricsServer server(state, {});
-        QCOMPARE(
-            server.start({QStringLiteral("0.0.0.0:0"), QString::fromUtf8("s3cr\xc3\xa9t token")}),
-            QString());
-        const QByteArray header =
-            authorization.isEmpty() ? QByteArray() : "Authorization: " + authorization + "\r\n";
-        for (const QByteArray path : {"/metrics", "/", "/status.json", "/elsewhere"}) {
-            const HttpReply reply = Get(server.port(), path, header);
-            if (status == 401) {
-                QCOMPARE(reply.status, 401);
-                QCOMPARE(reply.header("WWW-Authenticate"), "Basic realm=\"Tarvik\"");
-                QVERIFY(!reply.body.contains("s3cr"));
-                QVERIFY(!reply.body.contains("Shop"));
-            } else {
-                QCOMPARE(reply.status, path == "/elsewhere" ? 404 : 200);
-            }
+        // Stored as typed, or as its digest.
+        const QByteArray token = "s3cr\xc3\xa9t token";
+        const QString hex = QString::fromLatin1(
+            QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex());
+        for (const QString& stored : {QString::fromUtf8(token), QStringLiteral("sha256:") + hex,
+                                      QStringLiteral("sha256:") + hex.toUpper()}) {
+            MetricsServer server(state, {});
+            QCOMPARE(server.start({QStringLiteral("0.0.0.0:0"), stored}), QString());
+            ExpectAnswers(server.port(), authorization, status);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
