@@ -91,7 +91,7 @@ private Q_SLOTS:
     }
 
     // One monitor per user, whichever mode each runs in: a headless monitor started beside a
-    // running one says so and ends with status 1.
+    // running one says so and ends with status 1, before it serves anything.
     void oneInstanceAcrossModes_data() {
         QTest::addColumn<bool>("firstHeadless");
         QTest::newRow("desktop first") << false;
@@ -101,9 +101,12 @@ private Q_SLOTS:
         QFETCH(bool, firstHeadless);
         IsolatedMonitor first;
         QVERIFY(prepare(first));
+        SetMon(first, QStringLiteral("MetricsListen"), QStringLiteral("127.0.0.1:0"));
         if (firstHeadless)
             MakeHeadless(first);
         QVERIFY(first.start());
+        // Either mode serves metrics.
+        QTRY_VERIFY_WITH_TIMEOUT(ServedPort(first) != 0, kPatienceMs);
         const QString lock = first.runtimeFolder() + QStringLiteral("/tarvik.lock");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(Logged(first, QStringLiteral("Service Failed Test G1")),

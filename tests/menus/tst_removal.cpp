@@ -1,6 +1,7 @@
 #include "MenuTestKit.h"
 #include "core/platform/HttpFetcher.h"
 #include "gateway/FrmGateWay.h"
+#include "metrics/MetricsEndpoint.h"
 #include "monitor/WebMonitor.h"
 #include "web/frmMain.h"
 
@@ -105,6 +106,27 @@ private Q_SLOTS:
         // "server list" for gateways too.
         QCOMPARE(program->sayThis(), QStringLiteral("Server ") + entries[removed] +
                                          QStringLiteral(" has been removed from the server list"));
+    }
+
+    // What the metrics endpoint serves follows the list at once: the removed server goes, and
+    // the one that moved into its slot is not served with the removed one's counts.
+    void aRemovedEntryLeavesTheMetrics() {
+        StartWith(*program, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        (*program)->webMonitor().checkRound();
+        auto served = [this] {
+            QStringList names;
+            for (const EntryMetrics& entry : (*program)->metrics().state().snapshot().entries)
+                names << QStringLiteral("%1:%2").arg(entry.slot).arg(entry.name);
+            return names;
+        };
+        QTRY_COMPARE(served(), (QStringList{"0:A", "1:B", "2:C"}));
+
+        RightClick(*program, ServerLabel((*program)->mainWindow(), 0),
+                   QStringLiteral("mnuRemserv"));
+        QCOMPARE(program->mon(SlotKey(ServerField::MName, 0)), QStringLiteral("B"));
+        QCOMPARE(served(), QStringList{});
+        (*program)->webMonitor().checkRound();
+        QTRY_COMPARE(served(), (QStringList{"0:B", "1:C"}));
     }
 
     // Keys a hand-edited store holds past the list are not moved into the vacated slot.
