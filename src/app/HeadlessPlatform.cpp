@@ -1,13 +1,5 @@
 #include "app/Platform.h"
-#include "core/platform/CurlHttpFetcher.h"
-#include "core/platform/FlockSingleInstance.h"
-#include "core/platform/IniSettingsStore.h"
-#include "core/platform/LinuxIcmpEcho.h"
-#include "core/platform/PosixSocketLibrary.h"
-#include "core/platform/ProcessLauncher.h"
-#include "history/HistoryDatabase.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 namespace tarvik {
@@ -40,21 +32,10 @@ public:
 } // namespace
 
 Platform MakeHeadlessPlatform() {
-    Platform platform;
-    platform.clock = std::make_unique<SystemClock>();
-    platform.store = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultRoot());
+    Platform platform = MakeLinuxParts();
     platform.dialogs = std::make_unique<StandardErrorDialogs>();
     platform.beeper = std::make_unique<SilentBeeper>();
-    platform.http = std::make_unique<CurlHttpFetcher>();
-    platform.singleInstance = std::make_unique<FlockSingleInstance>();
-    platform.launcher = std::make_unique<ProcessLauncher>();
-    platform.echo = std::make_unique<LinuxIcmpEcho>();
-    platform.sockets = std::make_unique<PosixSocketLibrary>();
     platform.notifier = std::make_unique<NoNotifier>();
-    platform.programFolder = QCoreApplication::applicationDirPath();
-    platform.logFolders = LogFolders::standard();
-    platform.historyFile = HistoryDatabase::standardPath();
-    platform.endProcess = [] { QCoreApplication::exit(0); };
     return platform;
 }
 

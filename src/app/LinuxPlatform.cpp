@@ -1,4 +1,4 @@
-#include "app/Program.h"
+#include "app/Platform.h"
 #include "core/platform/CurlHttpFetcher.h"
 #include "core/platform/FlockSingleInstance.h"
 #include "core/platform/IniSettingsStore.h"
@@ -16,24 +16,29 @@
 
 namespace tarvik {
 
-Platform MakeLinuxPlatform() {
+Platform MakeLinuxParts() {
     Platform platform;
     platform.clock = std::make_unique<SystemClock>();
     platform.store = std::make_unique<IniSettingsStore>(IniSettingsStore::defaultRoot());
-    platform.dialogs = std::make_unique<MessageBoxDialogs>();
-    platform.beeper = std::make_unique<SystemBeeper>();
     platform.http = std::make_unique<CurlHttpFetcher>();
     platform.singleInstance = std::make_unique<FlockSingleInstance>();
-    platform.tray = std::make_unique<SystemTrayIcon>();
-    platform.menus = std::make_unique<ExecPopupMenus>();
     platform.launcher = std::make_unique<ProcessLauncher>();
     platform.echo = std::make_unique<LinuxIcmpEcho>();
     platform.sockets = std::make_unique<PosixSocketLibrary>();
-    platform.notifier = std::make_unique<DBusNotifier>();
     platform.programFolder = QCoreApplication::applicationDirPath();
     platform.logFolders = LogFolders::standard();
     platform.historyFile = HistoryDatabase::standardPath();
     platform.endProcess = [] { QCoreApplication::exit(0); };
+    return platform;
+}
+
+Platform MakeLinuxPlatform() {
+    Platform platform = MakeLinuxParts();
+    platform.dialogs = std::make_unique<MessageBoxDialogs>();
+    platform.beeper = std::make_unique<SystemBeeper>();
+    platform.tray = std::make_unique<SystemTrayIcon>();
+    platform.menus = std::make_unique<ExecPopupMenus>();
+    platform.notifier = std::make_unique<DBusNotifier>();
     return platform;
 }
 

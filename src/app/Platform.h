@@ -44,6 +44,8 @@ struct Platform {
     std::function<void()> endProcess;
 };
 
+// What either set holds: clock, settings, fetcher, lock, launcher, echo, sockets, folders.
+Platform MakeLinuxParts();
 // The desktop's set.
 Platform MakeLinuxPlatform();
 // The set of a monitor without a desktop: no tray and no menus; messages go to standard
