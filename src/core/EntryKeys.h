@@ -17,6 +17,9 @@ inline const QString NoOfServers = QStringLiteral("NoOfServers");
 inline const QString NoOfGateWays = QStringLiteral("NoOfGateWays");
 inline const QString Top = QStringLiteral("TOP");
 inline const QString Left = QStringLiteral("LEFT");
+// Failed checks in a row before a failure is reported, per kind; absent: 1.
+inline const QString ServerFailuresBeforeAlarm = QStringLiteral("ServerFailuresBeforeAlarm");
+inline const QString GateWayFailuresBeforeAlarm = QStringLiteral("GateWayFailuresBeforeAlarm");
 // Where the metrics endpoint listens ("host:port"; empty: off) and the token it requires.
 inline const QString MetricsListen = QStringLiteral("MetricsListen");
 inline const QString MetricsToken = QStringLiteral("MetricsToken");

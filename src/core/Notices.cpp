@@ -35,4 +35,12 @@ void WriteLog(const Services& services, const QString& event) {
     services.log.write(event);
 }
 
+ProblemReport SettingsProblemReport(const Services& services) {
+    return [services, standardError =
+                          StandardErrorReport(QStringLiteral("settings"))](const QString& problem) {
+        WriteLog(services, problem);
+        standardError(problem);
+    };
+}
+
 } // namespace tarvik

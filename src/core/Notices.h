@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProblemReport.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -22,5 +24,8 @@ void Speak(const Services& services, const QString& sentence);
 
 // Appends a line to the day's log file.
 void WriteLog(const Services& services, const QString& event);
+
+// Where a setting that cannot be used is said: in the day's log and on standard error.
+ProblemReport SettingsProblemReport(const Services& services);
 
 } // namespace tarvik

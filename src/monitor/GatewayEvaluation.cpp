@@ -16,7 +16,9 @@ const OutageFields kGatewayOutage{GatewayField::GateWayName, GatewayField::LGate
 } // namespace
 
 GatewayEvaluation::GatewayEvaluation(const Services& services, const GatewaySendCycle& sendCycle)
-    : services_(services), sendCycle_(sendCycle) {}
+    : services_(services), sendCycle_(sendCycle),
+      confirmation_(services.store, MonKey::GateWayFailuresBeforeAlarm,
+                    SettingsProblemReport(services)) {}
 
 std::vector<GatewayFinding> GatewayEvaluation::run() {
     std::vector<GatewayFinding> findings;
@@ -28,12 +30,19 @@ std::vector<GatewayFinding> GatewayEvaluation::run() {
     const int count = std::clamp<int>(services_.state.intGateCount, 0, kMaxEntries);
     for (int slot = 0; slot < count; ++slot) {
         const bool up = services_.state.blnGateAnswered[slot];
+        bool reported = false;
         if (up) {
+            confirmation_.succeeded(slot);
             EndOutage(services_, kGatewayOutage, slot);
         } else {
-            failed(slot);
+            const QString target =
+                GetMonSetting(services_.store, SlotKey(FieldsOf(EntryKind::Gateway).target, slot));
+            reported = confirmation_.failed(slot, target, services_.clock.now());
+            if (reported) {
+                failed(slot);
+            }
         }
-        findings.push_back({slot, up});
+        findings.push_back({slot, up, reported});
     }
     return findings;
 }
@@ -42,7 +51,8 @@ void GatewayEvaluation::failed(int slot) {
     WriteLog(services_,
              QStringLiteral("Service Failed Test ") +
                  GetMonSetting(services_.store, SlotKey(GatewayField::GateWayName, slot)));
-    const QString sentence = RecordFailure(services_, kGatewayOutage, slot);
+    const QString sentence =
+        RecordFailure(services_, kGatewayOutage, slot, {}, confirmation_.earlierStart(slot));
     ++intSpeakCount_;
     if (intSpeakCount_ == kFindingsPerWarning) {
         Speak(services_, sentence);

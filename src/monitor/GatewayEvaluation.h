@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Services.h"
+#include "monitor/FailureConfirmation.h"
 
 #include <QtGlobal>
 #include <vector>
@@ -13,6 +14,8 @@ class GatewaySendCycle;
 struct GatewayFinding {
     int slot;
     bool up;
+    // A failure to report: the failures before alarm are reached. False while up.
+    bool reported = false;
 };
 
 // The look at every configured gateway after a round of probes: answered ones are up (their
@@ -37,6 +40,7 @@ private:
 
     Services services_;
     const GatewaySendCycle& sendCycle_;
+    FailureConfirmation confirmation_;
     qint16 intSpeakCount_ = 0;
     int evaluatedRound_ = 0;
 };

@@ -61,7 +61,7 @@ void GatewayMonitor::evaluate() {
             if (!blnAllowAlarm_) {
                 alarm_.silence();
             }
-        } else {
+        } else if (finding.reported) {
             Q_EMIT slotFailed(finding.slot);
             alarm_.request();
         }

@@ -34,7 +34,7 @@ QString EntryOf(const OutageFields& fields, int slot) {
 } // namespace
 
 QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
-                      const QString& checkField) {
+                      const QString& checkField, const std::optional<QDateTime>& outageStart) {
     SettingsStore& store = services.store;
     // The failure and the outage it starts are one moment, also when the writes between
     // them cross into the next second.
@@ -46,7 +46,7 @@ QString RecordFailure(const Services& services, const OutageFields& fields, int 
     }
     const QString downKey = SlotKey(fields.downSince, slot);
     if (!ParseDateTimeText(GetMonSetting(store, downKey))) {
-        SaveMonSetting(store, downKey, failed);
+        SaveMonSetting(store, downKey, outageStart ? DateTimeText(*outageStart) : failed);
     }
     const QString sentence = WarningSentence(GetMonSetting(store, SlotKey(fields.name, slot)),
                                              GetMonSetting(store, failKey),

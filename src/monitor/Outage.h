@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace tarvik {
 
@@ -15,12 +17,14 @@ struct OutageFields {
 };
 
 // A failed check of a slot: stores the current time as its last failure, then (for a web
-// server) its check time, taken anew, and starts an outage at the failure's time unless one
-// is running. A stored start that is not a date-time is damaged and is replaced
-// as if it were empty. Returns the warning sentence built from what is now stored, and shows
-// it as a desktop notification unless the Notify setting switches those off.
+// server) its check time, taken anew, and starts an outage at the failure's time (or at the
+// first of the failed checks that led to it, outageStart) unless one is running. A stored start
+// that is not a date-time is damaged and is replaced as if it were empty. Returns the warning
+// sentence built from what is now stored, and shows it as a desktop notification unless the Notify
+// setting switches those off.
 QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
-                      const QString& checkField = {});
+                      const QString& checkField = {},
+                      const std::optional<QDateTime>& outageStart = std::nullopt);
 
 // A slot that answers: its outage, if any, is over.
 void EndOutage(const Services& services, const OutageFields& fields, int slot);

@@ -31,7 +31,10 @@ void CheckUrl(HttpFetcher& http, const QString& url, CheckOutcome& outcome) {
 } // namespace
 
 WebMonitor::WebMonitor(Services services, QObject* parent)
-    : QObject(parent), services_(services), alarm_(services.beeper, QStringLiteral("tmrAlert")) {
+    : QObject(parent), services_(services),
+      confirmation_(services.store, MonKey::ServerFailuresBeforeAlarm,
+                    SettingsProblemReport(services)),
+      alarm_(services.beeper, QStringLiteral("tmrAlert")) {
     setObjectName(QStringLiteral("webMonitor"));
     alarm_.setParent(this);
     DeclareTimer(tmrMon_, QStringLiteral("tmrMon"), kCheckIntervalMs);
@@ -81,9 +84,12 @@ void WebMonitor::checkRound() {
         outcome.name = GetMonSetting(store, SlotKey(ServerField::MName, slot));
         outcome.at = services_.clock.now();
         if (outcome.up) {
+            confirmation_.succeeded(slot);
             succeeded(slot);
-        } else {
+        } else if (confirmation_.failed(slot, url, outcome.at)) {
             failed(slot, url);
+        } else {
+            failedUnreported(slot);
         }
         round.push_back(std::move(outcome));
     }
@@ -116,7 +122,14 @@ void WebMonitor::failed(int slot, const QString& url) {
                  QStringLiteral("Failed test for ") + url + QStringLiteral("[REBOOTING]"));
         alarm_.holdOff();
     }
-    Speak(services_, RecordFailure(services_, kWebOutage, slot, ServerField::Lcheck));
+    Speak(services_, RecordFailure(services_, kWebOutage, slot, ServerField::Lcheck,
+                                   confirmation_.earlierStart(slot)));
+}
+
+// A failure short of the failures before alarm: the check is stored as made, nothing more.
+void WebMonitor::failedUnreported(int slot) {
+    SaveMonSetting(services_.store, SlotKey(ServerField::Lcheck, slot),
+                   DateTimeText(services_.clock.now()));
 }
 
 } // namespace tarvik

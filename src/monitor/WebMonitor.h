@@ -3,6 +3,7 @@
 #include "core/Services.h"
 #include "monitor/Alarm.h"
 #include "monitor/CheckOutcome.h"
+#include "monitor/FailureConfirmation.h"
 
 #include <QObject>
 #include <QString>
@@ -45,8 +46,10 @@ Q_SIGNALS:
 private:
     void succeeded(int slot);
     void failed(int slot, const QString& url);
+    void failedUnreported(int slot);
 
     Services services_;
+    FailureConfirmation confirmation_;
     QTimer tmrMon_;
     Alarm alarm_;
     bool running_ = false;

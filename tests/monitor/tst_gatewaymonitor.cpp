@@ -140,6 +140,38 @@ private Q_SLOTS:
         monitor.stop();
     }
 
+    // With failures before alarm at 2, a gateway silent for one round is recorded but not
+    // reported; silent for the next too, it is, its outage dated from the first.
+    void failuresBeforeAlarm() {
+        rig->setMon(MonKey::GateWayFailuresBeforeAlarm, QStringLiteral("2"));
+        GatewayMonitor monitor(rig->services());
+        monitor.start();
+        monitor.endGracePeriod();
+        QSignalSpy failed(&monitor, &GatewayMonitor::slotFailed);
+        QSignalSpy rounds(&monitor, &GatewayMonitor::roundChecked);
+        auto round = [&] {
+            monitor.sendRound();
+            rig->state.blnGateAnswered = {true, false};
+            monitor.evaluate();
+            rig->clock.advance(60);
+        };
+        round();
+        QCOMPARE(rounds.count(), 1);
+        QVERIFY(!rounds.at(0).at(0).value<CheckRound>().at(1).up);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(rig->logLines().isEmpty());
+        QVERIFY(!monitor.alarm().sounding());
+        QCOMPARE(rig->mon(QStringLiteral("GateDownSince1")), QString());
+
+        round();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toInt(), 1);
+        QVERIFY(rig->logLines().at(0).endsWith(QStringLiteral("Service Failed Test Gate2")));
+        QCOMPARE(rig->mon(QStringLiteral("GateDownSince1")), QStringLiteral("14/03/2026 10:00:00"));
+        QVERIFY(monitor.alarm().sounding());
+        monitor.stop();
+    }
+
 private:
     std::unique_ptr<MonitorRig> rig;
     QUdpSocket answering;

@@ -1,4 +1,5 @@
 #include "core/EntryKeys.h"
+#include "monitor/FailureConfirmation.h"
 #include "monitor/WebMonitor.h"
 #include "support/Child.h"
 #include "support/MonitorRig.h"
@@ -109,6 +110,94 @@ private Q_SLOTS:
             QCOMPARE(o.reason, e.reason);
             QCOMPARE(o.at, rig->clock.now());
         }
+    }
+
+    // With failures before alarm at 3, the first two failed checks in a row are stored as
+    // checks and recorded, nothing more; the third is reported with its outage dated from the
+    // first. A success, or another URL in the slot, starts the count again.
+    void failuresBeforeAlarm() {
+        rig->setMon(MonKey::ServerFailuresBeforeAlarm, QStringLiteral("3"));
+        WebMonitor monitor(rig->services());
+        QSignalSpy failed(&monitor, &WebMonitor::slotFailed);
+        QSignalSpy rounds(&monitor, &WebMonitor::roundChecked);
+        auto round = [&] {
+            monitor.checkRound();
+            rig->clock.advance(50);
+        };
+        round();
+        round();
+        QCOMPARE(rounds.count(), 2);
+        QVERIFY(!rounds.at(1).at(0).value<CheckRound>().at(1).up);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(rig->logLines().isEmpty());
+        QVERIFY(!monitor.alarm().sounding());
+        QCOMPARE(rig->sayThis(), QString());
+        QCOMPARE(rig->mon(QStringLiteral("DownSince1")), QString());
+        QCOMPARE(rig->mon(QStringLiteral("LFail1")), QString());
+        QCOMPARE(rig->mon(QStringLiteral("Lcheck1")), QStringLiteral("14/03/2026 10:00:50"));
+
+        round();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(rig->logLines().size(), 1);
+        QVERIFY(monitor.alarm().sounding());
+        QCOMPARE(rig->mon(QStringLiteral("DownSince1")), QStringLiteral("14/03/2026 10:00:00"));
+        QCOMPARE(rig->mon(QStringLiteral("LFail1")), QStringLiteral("14/03/2026 10:01:40"));
+        QVERIFY(rig->sayThis().startsWith(QStringLiteral("Warning!")));
+        round();
+        QCOMPARE(failed.count(), 2);
+
+        // Up again, then down twice: not yet.
+        rig->http.results.insert(QStringLiteral("http://web2"), {true, QStringLiteral("ok"), {}});
+        round();
+        QCOMPARE(rig->mon(QStringLiteral("DownSince1")), QString());
+        rig->http.results.remove(QStringLiteral("http://web2"));
+        round();
+        round();
+        QCOMPARE(failed.count(), 2);
+        // Another server in the slot has a count of its own.
+        rig->setMon(SlotKey(ServerField::URL, 1), QStringLiteral("http://web2b"));
+        round();
+        round();
+        QCOMPARE(failed.count(), 2);
+        round();
+        QCOMPARE(failed.count(), 3);
+    }
+
+    void failuresBeforeAlarmSetting_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("absent") << QString() << 1;
+        QTest::newRow("one") << QStringLiteral("1") << 1;
+        QTest::newRow("blanks around") << QStringLiteral(" 2 ") << 2;
+        QTest::newRow("the most") << QStringLiteral("99") << 99;
+        QTest::newRow("zero") << QStringLiteral("0") << -1;
+        QTest::newRow("negative") << QStringLiteral("-3") << -1;
+        QTest::newRow("too many") << QStringLiteral("100") << -1;
+        QTest::newRow("plus sign") << QStringLiteral("+2") << -1;
+        QTest::newRow("fraction") << QStringLiteral("2.5") << -1;
+        QTest::newRow("word") << QStringLiteral("three") << -1;
+    }
+    void failuresBeforeAlarmSetting() {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QCOMPARE(FailureConfirmation::Read(text).value_or(-1), value);
+    }
+
+    // A value it cannot use is said once, in the log, and every failure is reported.
+    void badFailuresBeforeAlarmIsSaidOnce() {
+        rig->setMon(MonKey::ServerFailuresBeforeAlarm, QStringLiteral("-2"));
+        WebMonitor monitor(rig->services());
+        QSignalSpy failed(&monitor, &WebMonitor::slotFailed);
+        monitor.checkRound();
+        monitor.checkRound();
+        QCOMPARE(failed.count(), 2);
+        const QStringList said =
+            rig->logLines().filter(QStringLiteral("ServerFailuresBeforeAlarm"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].endsWith(QStringLiteral("The setting ServerFailuresBeforeAlarm=-2 is not "
+                                                 "a whole number from 1 to 99, so every failure "
+                                                 "is reported.")),
+                 qPrintable(said[0]));
     }
 
 private:
