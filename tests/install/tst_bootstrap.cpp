@@ -18,6 +18,8 @@ const QStringList kRun = {QStringLiteral("g++"), QStringLiteral("qt6-base-dev"),
 const QStringList kTest = {QStringLiteral("samba"), QStringLiteral("trayer"),
                            QStringLiteral("sox")};
 const QStringList kDisplay = {QStringLiteral("xvfb"), QStringLiteral("xdotool")};
+// What the tests use where it can be installed: each is asked for on its own.
+const QStringList kOptional = {QStringLiteral("prometheus"), QStringLiteral("chromium")};
 const QStringList kBench = {QStringLiteral("libbenchmark-dev"), QStringLiteral("monit"),
                             QStringLiteral("strace")};
 
@@ -79,7 +81,11 @@ private Q_SLOTS:
                             "  *\" all \"*|*\" $p \"*) exit 1 ;;\n"
                             "  *) echo 'install ok installed' ;;\n"
                             "esac\n"));
-        QVERIFY(writeScript(fakes() + QStringLiteral("/apt-get"), "echo \"$*\" >>\"$FAKE_LOG\"\n"));
+        // Fails for the package named in FAKE_APT_FAILS, as for one the registry lacks.
+        QVERIFY(
+            writeScript(fakes() + QStringLiteral("/apt-get"),
+                        "echo \"$*\" >>\"$FAKE_LOG\"\n"
+                        "case \" $* \" in *\" ${FAKE_APT_FAILS:-none} \"*) exit 100 ;; esac\n"));
         QVERIFY(writeScript(fakes() + QStringLiteral("/sudo"), "exec \"$@\"\n"));
         for (const QString& name :
              {QStringLiteral("cmake"), QStringLiteral("ctest"), QStringLiteral("systemctl")}) {
@@ -94,27 +100,34 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QStringList>("wanted");
         QTest::addColumn<QStringList>("unwanted");
-        QTest::newRow("scripts/run")
-            << QStringList{QStringLiteral("scripts/run")} << kRun << kTest + kDisplay + kBench;
-        QTest::newRow("scripts/test")
-            << QStringList{QStringLiteral("scripts/test")} << kRun + kTest + kDisplay << kBench;
+        QTest::addColumn<QStringList>("optional");
+        QTest::newRow("scripts/run") << QStringList{QStringLiteral("scripts/run")} << kRun
+                                     << kTest + kDisplay + kBench << QStringList();
+        QTest::newRow("scripts/test") << QStringList{QStringLiteral("scripts/test")}
+                                      << kRun + kTest + kDisplay << kBench << kOptional;
         QTest::newRow("bootstrap run")
             << QStringList{QStringLiteral("scripts/bootstrap"), QStringLiteral("run")} << kRun
-            << kTest + kDisplay + kBench;
+            << kTest + kDisplay + kBench << QStringList();
         QTest::newRow("bootstrap bench, with an extra package")
             << QStringList{QStringLiteral("scripts/bootstrap"), QStringLiteral("bench"),
                            QStringLiteral("python3")}
-            << kRun + kDisplay + kBench + QStringList{QStringLiteral("python3")} << kTest;
+            << kRun + kDisplay + kBench + QStringList{QStringLiteral("python3")} << kTest
+            << QStringList();
         QTest::newRow("bootstrap alone: every use")
             << QStringList{QStringLiteral("scripts/bootstrap")} << kRun + kTest + kDisplay + kBench
-            << QStringList();
+            << QStringList() << kOptional;
     }
     void eachUseItsPackages() {
         QFETCH(QStringList, command);
         QFETCH(QStringList, wanted);
         QFETCH(QStringList, unwanted);
+        QFETCH(QStringList, optional);
         const QStringList calls = aptCalls(command, QStringLiteral("all"));
-        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.size(), 2 + optional.size());
+        for (qsizetype i = 0; i < optional.size(); ++i) {
+            QCOMPARE(calls[2 + i],
+                     QStringLiteral("install -y --no-install-recommends ") + optional[i]);
+        }
         QCOMPARE(calls[0], QStringLiteral("update"));
         QVERIFY2(calls[1].startsWith(QStringLiteral("install ")), qPrintable(calls[1]));
         const QStringList installed = calls[1].split(u' ');
@@ -136,6 +149,19 @@ private Q_SLOTS:
         QCOMPARE(aptCalls({QStringLiteral("scripts/run")}, QStringLiteral("g++")),
                  (QStringList{QStringLiteral("update"),
                               QStringLiteral("install -y --no-install-recommends g++")}));
+    }
+
+    // A package only some tests use that cannot be installed is said, and the rest goes on.
+    void anOptionalPackageMayFail() {
+        qputenv("FAKE_APT_FAILS", "chromium");
+        const QStringList calls =
+            aptCalls({QStringLiteral("scripts/bootstrap"), QStringLiteral("test")},
+                     QStringLiteral("chromium prometheus"));
+        qunsetenv("FAKE_APT_FAILS");
+        QCOMPARE(calls,
+                 (QStringList{QStringLiteral("update"),
+                              QStringLiteral("install -y --no-install-recommends prometheus"),
+                              QStringLiteral("install -y --no-install-recommends chromium")}));
     }
 };
 
