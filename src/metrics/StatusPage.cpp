@@ -88,8 +88,8 @@ QByteArray StatusHtml(const std::vector<StatusRow>& rows, const MetricsSnapshot&
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>Tarvik status</title><style>"
         // The windows' colours: entries as black tiles in yellow, red when down, on the
-        // windows' blue; large, for a screen read from across the room.
-        "body{background:#8080ff;color:#000;font:1.3em sans-serif;margin:.5em}"
+        // windows' blue; large, and larger on a larger screen, for one read from across the room.
+        "body{background:#8080ff;color:#000;font:max(1em,1.6vw) sans-serif;margin:.5em}"
         "h1{color:#ff0;font-size:1.4em;margin:0 0 .3em;padding:.1em .5em;font-weight:normal;"
         "border:2px solid #000060;border-radius:.4em}"
         "table{border-collapse:separate;border-spacing:0 .25em;width:100%}"
