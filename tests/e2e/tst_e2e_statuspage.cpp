@@ -16,7 +16,6 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QUdpSocket>
-#include <memory>
 
 using namespace tarvik;
 using namespace tarvik::test;
