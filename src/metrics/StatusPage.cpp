@@ -32,12 +32,16 @@ QString Cell(const QString& text, const char* cls = nullptr) {
 }
 
 // Refreshes the table from /status.json; a failed fetch falls back to reloading the page.
+// The address is built from the origin: one relative to a page opened with the token in its
+// address would carry it, and such a fetch is refused outright; the browser sends what it
+// has cached for the page instead.
 constexpr const char* kScript = R"(
 const cells = (r) => [r.kind, r.name, r.target, r.up ? "up" : "down", r.since, r.response,
   r.uptime_day_text];
 async function refresh() {
   try {
-    const answer = await fetch("status.json", {cache: "no-store"});
+    const answer = await fetch(new URL("status.json", location.origin + location.pathname),
+      {cache: "no-store"});
     const data = await answer.json();
     const body = document.getElementById("rows");
     body.replaceChildren(...data.entries.map((r) => {
@@ -83,11 +87,19 @@ QByteArray StatusHtml(const std::vector<StatusRow>& rows, const MetricsSnapshot&
         "<noscript><meta http-equiv=\"refresh\" content=\"10\"></noscript>"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>Tarvik status</title><style>"
-        "body{background:#c0c0c0;color:#000;font:1.6em sans-serif;margin:1em}"
-        "table{border-collapse:collapse;width:100%}"
-        "th,td{text-align:left;padding:.3em .6em;border-bottom:1px solid #808080}"
-        "tr.up td{color:#006400}tr.down td{color:#c00000;font-weight:bold}"
-        "#alarms{color:#c00000;font-weight:bold}#updated{color:#404040;font-size:.7em}"
+        // The windows' colours: entries as black tiles in yellow, red when down, on the
+        // windows' blue; large, and larger on a larger screen, for one read from across the room.
+        "body{background:#8080ff;color:#000;font:max(1em,1.6vw) sans-serif;margin:.5em}"
+        "h1{color:#ff0;font-size:1.4em;margin:0 0 .3em;padding:.1em .5em;font-weight:normal;"
+        "border:2px solid #000060;border-radius:.4em}"
+        "table{border-collapse:separate;border-spacing:0 .25em;width:100%}"
+        "th{text-align:left;padding:0 .8em;font-size:.75em;color:#000060;white-space:nowrap}"
+        "td{padding:.3em .6em;background:#000;color:#ff0;white-space:nowrap}"
+        "td:nth-child(2){font-weight:bold;font-size:1.2em}"
+        "td:nth-child(6),td:nth-child(7),th:nth-child(6),th:nth-child(7){text-align:right}"
+        "tr.down td{background:#f00;font-weight:bold}"
+        "#alarms{background:#f00;color:#ff0;font-weight:bold;padding:.3em .6em;margin:0}"
+        "#alarms:empty{display:none}#updated{color:#000060;font-size:.75em}"
         "</style></head><body><h1>Tarvik</h1><p id=\"alarms\">");
     html += AlarmText(snapshot).toHtmlEscaped();
     html += QStringLiteral("</p><table><thead><tr><th>Kind</th><th>Name</th><th>Target</th>"

@@ -4,8 +4,8 @@
 
 namespace tarvik::test {
 
-LocalHttpServer::LocalHttpServer() {
-    server_.listen(QHostAddress::LocalHost);
+LocalHttpServer::LocalHttpServer(quint16 port) {
+    server_.listen(QHostAddress::LocalHost, port);
     connect(&server_, &QTcpServer::newConnection, this, &LocalHttpServer::accept);
 }
 

@@ -27,7 +27,8 @@ public:
         QByteArray headers; // extra header lines, each ending in CRLF
     };
 
-    LocalHttpServer();
+    // On a free port unless told one.
+    explicit LocalHttpServer(quint16 port = 0);
 
     void route(const QString& path, Route route) { routes_.insert(path, std::move(route)); }
     // The full URL of a path on this server.
