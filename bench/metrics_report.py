@@ -21,6 +21,11 @@ import report
 
 SECTION = "## The metrics endpoint (`scripts/bench`)"
 SCRAPE_GOAL_MS = 0.2
+# Between rounds, the endpoint listening but not scraped may add no more than this to the
+# idle monitor: a tenth of the hidden goal (0.02 % of a core) and a tenth of a wake-up a
+# second, below what two monitors sampled side by side tell apart.
+IDLE_CPU_SLACK_NS_PER_S = 0.002e7
+IDLE_WAKEUP_SLACK = 0.1
 LATE_GOAL_MS = 20.0
 PERIODS_S = {"web": 50.0, "gateway": 60.0}
 
@@ -91,24 +96,28 @@ def batch_costs(batches, spans, idle_ns_per_s):
     return kinds
 
 
+def batches(number):
+    return f"{number} batch{'' if number == 1 else 'es'}"
+
+
 def spread(values):
     text = fmt_ms(statistics.median(values))
     if len(values) > 1:
-        text += f" (median of {len(values)} batches, {fmt_ms(min(values))} to {fmt_ms(max(values))})"
+        text += (f" (median of {batches(len(values))}, {fmt_ms(min(values))} to "
+                 f"{fmt_ms(max(values))})")
     return text
 
 
 def scrape_cell(entry):
     if not entry["process"]:
-        return f"not measured: all {entry['left_out']} batches met a round", None
+        return f"not measured: all {batches(entry['left_out'])} met a round", None
     names = ", ".join(f"`{name}`" for name in sorted(entry["names"]))
     rate = entry["count"] / statistics.median(entry["seconds"])
     text = (f"{spread(entry['process'])} for the process less its idle rate; the serving "
-            f"thread ({names}) {fmt_ms(statistics.median(entry['thread']))}; "
-            f"{report.count(entry['count'], 'scrape')} a batch of {entry['bytes']} bytes "
-            f"each, {rate:.0f} a second")
+            f"thread ({names}) {fmt_ms(statistics.median(entry['thread']))}; batches of "
+            f"{entry['count']} answers of {entry['bytes']} bytes, {rate:.0f} a second")
     if entry["left_out"]:
-        text += f"; {entry['left_out']} batches left out for meeting a round"
+        text += f"; {batches(entry['left_out'])} left out for meeting a round"
     return text, statistics.median(entry["process"])
 
 
@@ -194,33 +203,37 @@ def section(args, f):
                  + (f", {fmt_ms(per)} a request beyond its idle rate" if per is not None else ""),
                  "-", "-"))
     late_rows = []
-    worst = []
+    # Judged against the same monitor's rounds before the scraping, since each kind of round
+    # has its own steady offset between its timer and the first request or probe logged.
+    excess = []
     for kind, label in (("web", "web"), ("gateway", "gateway")):
         hammered = f["late"][("on", kind, "hammer")]
-        worst += hammered
+        usual = max(f["late"][("on", kind, "idle")] + [0.0])
+        excess += [late - usual for late in hammered]
         late_rows.append(
             f"{label} rounds (every {PERIODS_S[kind]:g} s): {late_text(hammered)} while "
             f"scraped (taking {late_text(f['durations'][(kind, 'hammer')])} from first to last "
             f"request or probe); {late_text(f['late'][('on', kind, 'idle')])} idle before; the "
             f"monitor without the endpoint meanwhile {late_text(f['late'][('off', kind, 'hammer')])}")
     rows.append(("Lateness of each round after the one before, while scraped at full speed",
-                 "; ".join(late_rows), "≤ 20 ms",
-                 (report.met(all(w <= LATE_GOAL_MS for w in worst)) if worst
+                 "; ".join(late_rows), "≤ 20 ms later than the latest round of its kind before",
+                 (report.met(all(w <= LATE_GOAL_MS for w in excess)) if excess
                   else "not measured") +
                  ("" if any(f["late"][("on", k, "hammer")] for k in ("web",)) and
                   any(f["late"][("on", k, "hammer")] for k in ("gateway",))
                   else " (not every kind of round came in the phase)")))
-    rows.append(("Idle, endpoint on, not scraped", idle_cell(f, "on"), "as off",
-                 "see below"))
-    rows.append(("Idle, endpoint off", idle_cell(f, "off"), "≤ 0.02 % of a core, ≤ 1 wake-up "
-                 "a second between rounds",
-                 report.met(f["idle"]["off"]["cpu"] <= 0.02e7 and off_b is not None and
-                            off_b["wakeups"] <= 1.0) if off_b else "not measured"))
-    difference = ""
+    difference = "not measured: no time between rounds"
+    same = "not measured"
     if on_b and off_b:
-        difference = (f"Between rounds the endpoint adds {report.percent(on_b['cpu'] - off_b['cpu'])}"
-                      f" of a core and {on_b['wakeups'] - off_b['wakeups']:+.2f} wake-ups a second "
-                      f"(over {on_b['seconds']:.0f} s between rounds of either monitor).")
+        added_cpu, added_wakeups = on_b["cpu"] - off_b["cpu"], on_b["wakeups"] - off_b["wakeups"]
+        difference = (f"{added_cpu / 1e7:+.3f} % of a core and {added_wakeups:+.2f} wake-ups "
+                      f"a second (over {on_b['seconds']:.0f} s between rounds of either monitor)")
+        same = report.met(added_cpu <= IDLE_CPU_SLACK_NS_PER_S and
+                          added_wakeups <= IDLE_WAKEUP_SLACK)
+    rows.append(("Idle, endpoint on, not scraped", idle_cell(f, "on"), "-", "-"))
+    rows.append(("Idle, endpoint off", idle_cell(f, "off"), "-", "-"))
+    rows.append(("What the endpoint adds to the idle monitor, between rounds", difference,
+                 "nothing measurable (≤ 0.002 % of a core, ≤ 0.1 wake-ups a second)", same))
 
     on_work, off_work = f["work"]["on"], f["work"]["off"]
     lines = [
@@ -239,8 +252,6 @@ def section(args, f):
     ]
     lines += ["| " + " | ".join(row) + " |" for row in rows]
     lines += [
-        "",
-        difference,
         "",
         "How it is measured:",
         "",
@@ -273,8 +284,10 @@ def section(args, f):
         "period: the rounds run on repeating precise timers of the event loop, so anything "
         "beyond the period is an event loop served late (or a request logged late by the "
         "web servers, which share the loaded processors; the monitor without the endpoint, "
-        "run beside it, shows what the load alone does). 20 ms is the goal for the event "
-        "loop's stalls above.",
+        "run beside it, shows what the load alone does). Each kind of round keeps a steady "
+        "offset of its own between its timer and what is logged (a few ms, up to some 12 ms "
+        "for gateway rounds), so a round scraped is judged against the latest of its kind "
+        "before the scraping; 20 ms is the goal for the event loop's stalls above.",
         "",
     ]
     return "\n".join(lines)
