@@ -284,9 +284,9 @@ def section(args, f):
         "period: the rounds run on repeating precise timers of the event loop, so anything "
         "beyond the period is an event loop served late (or a request logged late by the "
         "web servers, which share the loaded processors; the monitor without the endpoint, "
-        "run beside it, shows what the load alone does). Each kind of round keeps a steady "
-        "offset of its own between its timer and what is logged (a few ms, up to some 12 ms "
-        "for gateway rounds), so a round scraped is judged against the latest of its kind "
+        "run beside it, shows what the load alone does). Each kind of round keeps a lateness "
+        "of its own unscraped (web rounds a few ms either way, gateway rounds some 10 to 30 ms "
+        "after their 60 s), so a round scraped is judged against the latest of its kind "
         "before the scraping; 20 ms is the goal for the event loop's stalls above.",
         "",
     ]
