@@ -43,9 +43,11 @@ def read_scrapes(path):
         return [json.loads(line) for line in records if line.strip()]
 
 
-def rounds_of(requests, peer_logs):
-    return {"web": report.web_cycles(requests)["tarvik"],
-            "gateway": report.gateway_rounds(peer_logs)}
+def rounds_of(requests, peer_logs, since):
+    """The rounds of the monitor started at since: in a whole run, the same servers and peers
+    served other monitors before."""
+    return {"web": [r for r in report.web_cycles(requests)["tarvik"] if r[0] >= since],
+            "gateway": [r for r in report.gateway_rounds(peer_logs) if r[0] >= since]}
 
 
 def busy_spans(rounds):
@@ -134,8 +136,9 @@ def figures(args):
     hammer = report.phase_samples(samples, marks["hammer"])
     if len(idle) < 3 or len(hammer) < 3:
         raise ValueError("fewer than three samples in the idle or the hammer part")
-    rounds = {"on": rounds_of(args.requests_on, args.peer_logs_on),
-              "off": rounds_of(args.requests_off, args.peer_logs_off)}
+    since = marks["started"][0]
+    rounds = {"on": rounds_of(args.requests_on, args.peer_logs_on, since),
+              "off": rounds_of(args.requests_off, args.peer_logs_off, since)}
     # Between rounds of either monitor, so that both are measured over the same seconds.
     spans = busy_spans(rounds["on"]) + busy_spans(rounds["off"])
     f = {"marks": marks, "rounds": rounds}
