@@ -1,9 +1,9 @@
 #include "metrics/Exposition.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QUrl>
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -70,18 +70,29 @@ private:
     QByteArray out_;
 };
 
+// Each entry's label set, made once for all the families.
+struct LabelledEntries {
+    explicit LabelledEntries(const MetricsSnapshot& snapshot) : entries(snapshot.entries) {
+        labels.reserve(entries.size());
+        for (const EntryMetrics& entry : entries)
+            labels.push_back(EntryLabels(entry));
+    }
+    const std::vector<EntryMetrics>& entries;
+    std::vector<QByteArray> labels;
+};
+
 template <typename Value>
-void EntryFamily(Writer& writer, const MetricsSnapshot& snapshot, const char* name,
+void EntryFamily(Writer& writer, const LabelledEntries& labelled, const char* name,
                  const char* type, const char* help, Value value) {
     bool any = false;
-    for (const EntryMetrics& entry : snapshot.entries) {
-        const std::optional<QByteArray> figure = value(entry);
+    for (std::size_t i = 0; i < labelled.entries.size(); ++i) {
+        const std::optional<QByteArray> figure = value(labelled.entries[i]);
         if (!figure)
             continue;
         if (!any)
             writer.family(name, type, help);
         any = true;
-        writer.sample(name, EntryLabels(entry), *figure);
+        writer.sample(name, labelled.labels[i], *figure);
     }
 }
 
@@ -128,17 +139,25 @@ ProcessFigures ReadProcessFigures() {
         if (close > 0 && fields.size() > 21) {
             const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
             figures.cpuSeconds = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
-            if (const std::optional<double> boot = BootTime())
+            // The boot time does not change while the process runs.
+            static const std::optional<double> bootTime = BootTime();
+            if (const std::optional<double> boot = bootTime)
                 figures.startTimeSeconds = *boot + fields[19].toDouble() / ticks;
             figures.virtualBytes = fields[20].toDouble();
             figures.residentBytes =
                 fields[21].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE));
         }
     }
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    if (fds.exists())
-        figures.openFds =
-            fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        // Less the descriptor that reads the folder, and the folder's two dot entries.
+        double open = -1;
+        while (const dirent* entry = readdir(fds)) {
+            if (entry->d_name[0] != '.')
+                ++open;
+        }
+        closedir(fds);
+        figures.openFds = std::max(open, 0.0);
+    }
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         figures.maxFds = static_cast<double>(limit.rlim_cur);
@@ -179,31 +198,32 @@ QString PublicTarget(const QString& target) {
 QByteArray Exposition(const MetricsSnapshot& snapshot, const ProcessFigures& process,
                       ExpositionFormat format) {
     Writer writer(format);
+    const LabelledEntries labelled(snapshot);
     EntryFamily(
-        writer, snapshot, "tarvik_up", "gauge", "Whether the entry's last check succeeded.",
+        writer, labelled, "tarvik_up", "gauge", "Whether the entry's last check succeeded.",
         [](const EntryMetrics& e) -> std::optional<QByteArray> { return e.up ? "1" : "0"; });
-    EntryFamily(writer, snapshot, "tarvik_response_seconds", "gauge",
+    EntryFamily(writer, labelled, "tarvik_response_seconds", "gauge",
                 "The response time of the entry's last check.",
                 [](const EntryMetrics& e) -> std::optional<QByteArray> {
                     if (e.responseMs < 0)
                         return std::nullopt;
                     return Number(static_cast<double>(e.responseMs) / 1000.0);
                 });
-    EntryFamily(writer, snapshot, "tarvik_checks_total", "counter",
+    EntryFamily(writer, labelled, "tarvik_checks_total", "counter",
                 "Checks of the entry since it took its slot.",
                 [](const EntryMetrics& e) -> std::optional<QByteArray> {
                     return QByteArray::number(e.checks);
                 });
-    EntryFamily(writer, snapshot, "tarvik_failures_total", "counter",
+    EntryFamily(writer, labelled, "tarvik_failures_total", "counter",
                 "Failed checks of the entry since it took its slot.",
                 [](const EntryMetrics& e) -> std::optional<QByteArray> {
                     return QByteArray::number(e.failures);
                 });
     EntryFamily(
-        writer, snapshot, "tarvik_last_check_timestamp_seconds", "gauge",
+        writer, labelled, "tarvik_last_check_timestamp_seconds", "gauge",
         "When the entry was last checked, in seconds since the epoch.",
         [](const EntryMetrics& e) -> std::optional<QByteArray> { return Seconds(e.lastCheck); });
-    EntryFamily(writer, snapshot, "tarvik_down_since_timestamp_seconds", "gauge",
+    EntryFamily(writer, labelled, "tarvik_down_since_timestamp_seconds", "gauge",
                 "When the entry's current failure began, in seconds since the epoch.",
                 [](const EntryMetrics& e) -> std::optional<QByteArray> {
                     if (e.up || !e.downSince.isValid())

@@ -7,6 +7,9 @@ namespace tarvik {
 void MetricsState::takeRound(const CheckRound& round) {
     const QMutexLocker lock(&mutex_);
     for (const CheckOutcome& outcome : round) {
+        // Kept in UTC: a scrape turns each into seconds since the epoch, which for a local
+        // time means a look at the time zone rules every time.
+        const QDateTime at = outcome.at.toUTC();
         EntryMetrics& entry = entries_[{outcome.kind, outcome.slot}];
         // Another entry took the slot: its series start afresh rather than continue the old
         // one's counts.
@@ -19,18 +22,18 @@ void MetricsState::takeRound(const CheckRound& round) {
         entry.target = outcome.target;
         if (outcome.up) {
             if (first || !entry.up)
-                entry.upSince = outcome.at;
+                entry.upSince = at;
             entry.downSince = {};
         } else {
             if (first || entry.up)
-                entry.downSince = outcome.at;
+                entry.downSince = at;
             entry.upSince = {};
             ++entry.failures;
         }
         ++entry.checks;
         entry.up = outcome.up;
         entry.responseMs = outcome.responseMs;
-        entry.lastCheck = outcome.at;
+        entry.lastCheck = at;
         entry.reason = outcome.reason;
     }
 }
