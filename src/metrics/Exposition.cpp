@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QUrl>
+#include <array>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,7 +46,8 @@ QByteArray EntryLabels(const EntryMetrics& entry) {
 // family without the _total its samples carry.
 class Writer {
 public:
-    explicit Writer(ExpositionFormat format) : format_(format) {}
+    // Room for a full monitor's answer, so that it is not grown step by step.
+    explicit Writer(ExpositionFormat format) : format_(format) { out_.reserve(16 * 1024); }
 
     void family(const char* name, const char* type, const char* help) {
         QByteArray family = name;
@@ -128,9 +131,14 @@ double QualityOf(const QByteArray& parameters) {
 
 ProcessFigures ReadProcessFigures() {
     ProcessFigures figures;
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray text = stat.readAll();
+    // Read with plain calls: each scrape reads it, and a QFile costs more than the reading.
+    std::array<char, 1024> buffer{};
+    const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    const ssize_t read = fd < 0 ? -1 : ::read(fd, buffer.data(), buffer.size() - 1);
+    if (fd >= 0)
+        ::close(fd);
+    if (read > 0) {
+        const QByteArray text = QByteArray::fromRawData(buffer.data(), read);
         // The program's name, in parentheses, may hold spaces: the fields count from after it.
         const qsizetype close = text.lastIndexOf(')');
         const QList<QByteArray> fields = text.mid(close + 2).split(' ');
