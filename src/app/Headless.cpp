@@ -7,32 +7,12 @@
 #include "core/MonSettings.h"
 #include "core/NumberText.h"
 #include "core/ProblemReport.h"
+#include "core/platform/InstanceClaim.h"
 #include "monitor/EntryList.h"
 
 #include <QCoreApplication>
 
 namespace tarvik {
-namespace {
-
-// The one-instance claim, as the desktop monitor makes it; false, with the reason on standard
-// error, when this one must not run.
-bool Claim(SingleInstance& instance, const ProblemReport& say) {
-    switch (instance.claim()) {
-    case SingleInstance::Claim::Acquired:
-        return true;
-    case SingleInstance::Claim::OtherInstance:
-        say(QStringLiteral("You are already running an instance of this application"));
-        return false;
-    case SingleInstance::Claim::Unavailable:
-        say(QStringLiteral("Tarvik cannot make sure that it runs only once, so it does not "
-                           "start: %1")
-                .arg(instance.problem()));
-        return false;
-    }
-    return false;
-}
-
-} // namespace
 
 int RunHeadless(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
@@ -45,7 +25,7 @@ int RunHeadless(int argc, char* argv[]) {
         return 1;
     }
     Platform platform = MakeHeadlessPlatform();
-    if (!Claim(*platform.singleInstance, say)) {
+    if (!ClaimOneInstance(*platform.singleInstance, *platform.dialogs)) {
         return 1;
     }
     Monitoring monitoring(platform);

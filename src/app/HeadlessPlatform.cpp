@@ -1,6 +1,5 @@
 #include "app/Platform.h"
-
-#include <cstdio>
+#include "core/ProblemReport.h"
 
 namespace tarvik {
 namespace {
@@ -10,11 +9,13 @@ namespace {
 class StandardErrorDialogs final : public Dialogs {
 public:
     DialogAnswer message(const QString& text, DialogButtons buttons, DialogIcon,
-                         const QString& title) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-        std::fflush(stderr);
+                         const QString&) override {
+        say_(text);
         return buttons == DialogButtons::Ok ? DialogAnswer::Ok : DialogAnswer::Cancel;
     }
+
+private:
+    ProblemReport say_ = StandardErrorReport(QStringLiteral("headless"));
 };
 
 // A server has no one at it to hear a bell; the spoken warnings go through the speaker.

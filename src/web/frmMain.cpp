@@ -1,10 +1,9 @@
 #include "web/frmMain.h"
 
-#include "core/AppTitle.h"
 #include "core/EntryKeys.h"
 #include "core/MonSettings.h"
 #include "core/Timers.h"
-#include "core/platform/SingleInstance.h"
+#include "core/platform/InstanceClaim.h"
 #include "monitor/EntryList.h"
 #include "ui/ControlEvents.h"
 #include "ui/HoverFrames.h"
@@ -18,7 +17,6 @@
 #include <QCursor>
 #include <QHideEvent>
 #include <QLabel>
-#include <cstdio>
 
 namespace tarvik {
 namespace {
@@ -96,31 +94,8 @@ void frmMain::connectControls() {
     connect(&shell_.tray(), &TrayIcon::MouseDblClick, this, &frmMain::cSysTray1_MouseDblClick);
 }
 
-bool frmMain::claimSingleInstance() {
-    SingleInstance& instance = shell_.singleInstance();
-    switch (instance.claim()) {
-    case SingleInstance::Claim::Acquired:
-        return true;
-    case SingleInstance::Claim::OtherInstance:
-        shell_.services().dialogs.message(
-            QStringLiteral("You are already running an instance of this application"),
-            DialogButtons::Ok, DialogIcon::None, ApplicationTitle());
-        return false;
-    case SingleInstance::Claim::Unavailable:
-        // Without the claim two monitors could run at once and write over each other.
-        std::fprintf(stderr, "tarvik: %s\n", qPrintable(instance.problem()));
-        shell_.services().dialogs.message(
-            QStringLiteral("Tarvik cannot make sure that it runs only once, so it does not "
-                           "start: %1")
-                .arg(instance.problem()),
-            DialogButtons::Ok, DialogIcon::Exclamation, ApplicationTitle());
-        return false;
-    }
-    return false;
-}
-
 bool frmMain::Load() {
-    if (!claimSingleInstance()) {
+    if (!ClaimOneInstance(shell_.singleInstance(), shell_.services().dialogs)) {
         return false;
     }
     hide();

@@ -56,7 +56,6 @@ protected:
 
 private:
     void connectControls();
-    bool claimSingleInstance();
     StatusPanel::Rows statusRows();
 
     WebMonitor& monitor_;
