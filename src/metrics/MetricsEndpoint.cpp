@@ -33,21 +33,8 @@ MetricsEndpoint::~MetricsEndpoint() {
 }
 
 QString MetricsEndpoint::start() {
-    const MetricsConfig config{GetMonSetting(store_, MonKey::MetricsListen),
-                               GetMonSetting(store_, MonKey::MetricsToken)};
-    const auto parsed = ParseListen(config);
-    const auto* where = std::get_if<ListenAddress>(&parsed);
-    host_ = !where ? QString()
-            : where->address.protocol() == QHostAddress::IPv6Protocol
-                ? u'[' + where->address.toString() + u']'
-                : where->address.toString();
-    return server_.start(config);
-}
-
-QString MetricsEndpoint::address() const {
-    if (!server_.running())
-        return {};
-    return QStringLiteral("http://%1:%2/").arg(host_).arg(server_.port());
+    return server_.start({GetMonSetting(store_, MonKey::MetricsListen),
+                          GetMonSetting(store_, MonKey::MetricsToken)});
 }
 
 void MetricsEndpoint::entriesChanged() {

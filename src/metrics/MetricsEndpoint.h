@@ -30,7 +30,7 @@ public:
     void stop() { server_.stop(); }
     bool listening() const { return server_.running(); }
     // Where it can be reached, as "http://host:port/"; empty when not listening.
-    QString address() const;
+    QString address() const { return server_.address(); }
 
     // The stored entries may have changed: entries no longer stored as they were checked are
     // dropped from what is served.
@@ -45,7 +45,6 @@ private:
     MetricsState state_;
     SqliteHistorySource history_;
     HistoryUptime uptime_;
-    QString host_;
     // Last: its thread reads everything above until it stops.
     MetricsServer server_;
 };

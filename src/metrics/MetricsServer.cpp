@@ -198,7 +198,16 @@ QString MetricsServer::start(const MetricsConfig& config) {
         return QStringLiteral("The metrics endpoint cannot start its server on %1.")
             .arg(config.listen.trimmed());
     port_ = BoundPort(fd);
+    host_ = where->address.protocol() == QHostAddress::IPv6Protocol
+                ? u'[' + where->address.toString() + u']'
+                : where->address.toString();
     return {};
+}
+
+QString MetricsServer::address() const {
+    if (!daemon_)
+        return {};
+    return QStringLiteral("http://%1:%2/").arg(host_).arg(port_);
 }
 
 void MetricsServer::stop() {

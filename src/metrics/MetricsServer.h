@@ -36,6 +36,8 @@ public:
     bool running() const { return daemon_ != nullptr; }
     // The port listened on, useful after asking for port 0; 0 when not running.
     quint16 port() const { return port_; }
+    // Where it can be reached, as "http://host:port/"; empty when not running.
+    QString address() const;
 
 private:
     friend class MetricsRequest;
@@ -46,6 +48,7 @@ private:
     UptimeLookup uptime_;
     MHD_Daemon* daemon_ = nullptr;
     quint16 port_ = 0;
+    QString host_;
     // The token's digest: requests are compared with it, never with the token itself.
     QByteArray tokenDigest_;
 };
