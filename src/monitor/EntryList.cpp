@@ -51,6 +51,14 @@ std::optional<QString> EntryList::remove(int slot, int count) {
             // there is not moved in.
             setValue(moved, field, moved < last ? value(moved + 1, field) : QString());
         }
+        // Fields most entries lack are written only where one of the two slots holds a value,
+        // so that a file that never had them does not gain them.
+        for (const QString& field : fields_.optional) {
+            const QString next = moved < last ? value(moved + 1, field) : QString();
+            if (!next.isEmpty() || !value(moved, field).isEmpty()) {
+                setValue(moved, field, next);
+            }
+        }
     }
     storeCount(last);
     return removed;

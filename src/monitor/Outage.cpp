@@ -10,12 +10,10 @@
 namespace tarvik {
 namespace {
 
-const QString kNotifyKey = QStringLiteral("Notify");
-
 // On unless the operator has switched them off; anything unrecognised leaves them on, since
 // a missed failure costs more than an unwanted notice.
 bool NotificationsOn(SettingsStore& store) {
-    const QString value = GetMonSetting(store, kNotifyKey).trimmed();
+    const QString value = GetMonSetting(store, MonKey::Notify).trimmed();
     for (const char* off : {"0", "off", "no", "false"}) {
         if (value.compare(QLatin1StringView(off), Qt::CaseInsensitive) == 0) {
             return false;

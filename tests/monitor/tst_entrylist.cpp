@@ -44,6 +44,25 @@ private Q_SLOTS:
         }
     }
 
+    // An entry's alarm-handling fields go with it, and a file in which no entry has them does
+    // not gain them: only the fields of the entry that had one are written.
+    void removalMovesOptionalFieldsOnlyWhereStored() {
+        EntryList list(rig->store, EntryKind::Server);
+        for (int slot = 0; slot < 4; ++slot) {
+            list.add(slot, {{ServerField::MName, QStringLiteral("Web%1").arg(slot)}}, slot + 1);
+        }
+        list.setValue(2, ServerField::Paused, QStringLiteral("1"));
+        list.setValue(2, ServerField::AckReason, QStringLiteral("disk swap"));
+
+        list.remove(0, 4);
+        QCOMPARE(list.value(1, ServerField::Paused), QStringLiteral("1"));
+        QCOMPARE(list.value(1, ServerField::AckReason), QStringLiteral("disk swap"));
+        QCOMPARE(list.value(2, ServerField::Paused), QString());
+        const QByteArray file = rig->settingsFileText();
+        QVERIFY2(!file.contains("Paused0") && !file.contains("Paused3"), file.constData());
+        QVERIFY2(!file.contains("CertExpires") && !file.contains("QuietHours"), file.constData());
+    }
+
     // A slot outside the list names no entry: nothing is moved and the count stays.
     void removalOutsideTheListDoesNothing() {
         EntryList list(rig->store, EntryKind::Server);

@@ -4,6 +4,7 @@
 #include "support/StoredFiles.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace tarvik::test {
 
@@ -32,6 +33,11 @@ QString MonitorRig::sayThis() const {
 
 QStringList MonitorRig::logLines() const {
     return LogLinesOf(dir.path() + QStringLiteral("/bin"), clock.now().date());
+}
+
+QByteArray MonitorRig::settingsFileText() const {
+    QFile file(dir.path() + QStringLiteral("/config/Quorlin/Quorlin.ini"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace tarvik::test

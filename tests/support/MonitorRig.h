@@ -22,6 +22,8 @@ public:
     QString mon(const QString& key) const;
     void setMon(const QString& key, const QString& value);
     QString sayThis() const;
+    // The settings file as it stands on disk.
+    QByteArray settingsFileText() const;
     // Lines of the log file of the clock's day.
     QStringList logLines() const;
 
