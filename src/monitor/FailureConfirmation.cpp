@@ -1,41 +1,12 @@
 #include "monitor/FailureConfirmation.h"
 
-#include "core/MonSettings.h"
+#include <algorithm>
 
 namespace tarvik {
 
-FailureConfirmation::FailureConfirmation(SettingsStore& store, QString key, ProblemReport report)
-    : store_(store), key_(std::move(key)), report_(std::move(report)) {}
-
-std::optional<int> FailureConfirmation::Read(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        return 1;
-    }
-    bool number = false;
-    const int value = trimmed.toInt(&number, 10);
-    if (!number || trimmed.startsWith(u'+') || value < 1 || value > kMostFailures) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-int FailureConfirmation::failuresBeforeAlarm() {
-    const QString text = GetMonSetting(store_, key_);
-    const std::optional<int> value = Read(text);
-    if (value) {
-        reportedValue_.clear();
-        return *value;
-    }
-    if (text != reportedValue_) {
-        reportedValue_ = text;
-        report_(QStringLiteral("The setting %1=%2 is not a whole number from 1 to %3, so every "
-                               "failure is reported.")
-                    .arg(key_, text)
-                    .arg(kMostFailures));
-    }
-    return 1;
-}
+FailureConfirmation::FailureConfirmation(SettingsStore& store, const NumberSetting& setting,
+                                         ProblemReport report)
+    : setting_(store, setting, std::move(report)) {}
 
 bool FailureConfirmation::failed(int slot, const QString& target, const QDateTime& at) {
     if (slot < 0 || slot >= kMaxEntries) {

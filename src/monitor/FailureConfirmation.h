@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/NumberSetting.h"
 #include "core/NumberText.h"
-#include "core/ProblemReport.h"
-#include "core/platform/SettingsStore.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,7 +21,7 @@ public:
     static constexpr int kMostFailures = 99;
 
     // report: told once of each bad value the setting takes.
-    FailureConfirmation(SettingsStore& store, QString key, ProblemReport report);
+    FailureConfirmation(SettingsStore& store, const NumberSetting& setting, ProblemReport report);
 
     // A failed check of the target in the slot at that moment: whether it is to be reported.
     bool failed(int slot, const QString& target, const QDateTime& at);
@@ -33,10 +32,7 @@ public:
 
     // The setting as it stands: 1 when absent, and when not a whole number from 1 to
     // kMostFailures (said once).
-    int failuresBeforeAlarm();
-
-    // The value the setting holds: absent (1), or a whole number from 1 to kMostFailures.
-    static std::optional<int> Read(const QString& text);
+    int failuresBeforeAlarm() { return setting_.value(); }
 
 private:
     struct Run {
@@ -45,10 +41,7 @@ private:
         QDateTime since;
     };
 
-    SettingsStore& store_;
-    QString key_;
-    ProblemReport report_;
-    QString reportedValue_;
+    NumberSettingReader setting_;
     std::array<Run, kMaxEntries> runs_;
 };
 

@@ -17,7 +17,7 @@ const OutageFields kGatewayOutage{GatewayField::GateWayName, GatewayField::LGate
 
 GatewayEvaluation::GatewayEvaluation(const Services& services, const GatewaySendCycle& sendCycle)
     : services_(services), sendCycle_(sendCycle),
-      confirmation_(services.store, MonKey::GateWayFailuresBeforeAlarm,
+      confirmation_(services.store, Setting::GateWayFailuresBeforeAlarm,
                     SettingsProblemReport(services)) {}
 
 std::vector<GatewayFinding> GatewayEvaluation::run() {

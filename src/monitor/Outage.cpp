@@ -5,6 +5,7 @@
 #include "core/DurationText.h"
 #include "core/EntryKeys.h"
 #include "core/MonSettings.h"
+#include "core/NumberSetting.h"
 #include "core/Services.h"
 
 namespace tarvik {
@@ -13,13 +14,7 @@ namespace {
 // On unless the operator has switched them off; anything unrecognised leaves them on, since
 // a missed failure costs more than an unwanted notice.
 bool NotificationsOn(SettingsStore& store) {
-    const QString value = GetMonSetting(store, MonKey::Notify).trimmed();
-    for (const char* off : {"0", "off", "no", "false"}) {
-        if (value.compare(QLatin1StringView(off), Qt::CaseInsensitive) == 0) {
-            return false;
-        }
-    }
-    return true;
+    return ReadSwitch(GetMonSetting(store, MonKey::Notify)).value_or(true);
 }
 
 // Names the entry for the notifier, so that each entry keeps one notification on screen.

@@ -32,7 +32,7 @@ void CheckUrl(HttpFetcher& http, const QString& url, CheckOutcome& outcome) {
 
 WebMonitor::WebMonitor(Services services, QObject* parent)
     : QObject(parent), services_(services),
-      confirmation_(services.store, MonKey::ServerFailuresBeforeAlarm,
+      confirmation_(services.store, Setting::ServerFailuresBeforeAlarm,
                     SettingsProblemReport(services)),
       alarm_(services.beeper, QStringLiteral("tmrAlert")) {
     setObjectName(QStringLiteral("webMonitor"));

@@ -1,5 +1,5 @@
 #include "core/EntryKeys.h"
-#include "monitor/FailureConfirmation.h"
+#include "core/NumberSetting.h"
 #include "monitor/WebMonitor.h"
 #include "support/Child.h"
 #include "support/MonitorRig.h"
@@ -180,7 +180,7 @@ private Q_SLOTS:
     void failuresBeforeAlarmSetting() {
         QFETCH(QString, text);
         QFETCH(int, value);
-        QCOMPARE(FailureConfirmation::Read(text).value_or(-1), value);
+        QCOMPARE(Setting::ServerFailuresBeforeAlarm.read(text).value_or(-1), value);
     }
 
     // A value it cannot use is said once, in the log, and every failure is reported.
