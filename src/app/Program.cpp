@@ -100,8 +100,8 @@ QMenu& Program::trayMenu() {
     return popups().trayMenu();
 }
 
-QMenu& Program::entryMenu(EntryKind kind, bool rebootPending) {
-    return popups().entryMenu(kind, rebootPending);
+QMenu& Program::entryMenu(EntryKind kind, int slot) {
+    return popups().entryMenu(kind, slot);
 }
 
 void Program::layEntryLabels() {

@@ -51,7 +51,7 @@ public:
     const QIcon& trayStartPicture() const override { return trayStartPicture_; }
     TrayFlasher& trayFlasher() override { return trayFlasher_; }
     QMenu& trayMenu() override;
-    QMenu& entryMenu(EntryKind kind, bool rebootPending) override;
+    QMenu& entryMenu(EntryKind kind, int slot) override;
     void layEntryLabels() override;
     void showEditor(EntryKind kind) override;
     void resetAlarms(EntryKind pressedOn) override;

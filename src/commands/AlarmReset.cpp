@@ -17,6 +17,9 @@ void ResetAlarms(Shell& shell, EntryKind pressedOn) {
     EntryGrid& other = pressedOn == EntryKind::Server ? gateway.grid() : main.grid();
     own.paintAll(kLabelBlack);
     other.paintAll(kLabelBlack);
+    // Paused entries stay grey: they are not in the alarm to be reset.
+    main.showHandlingOfAll();
+    gateway.showHandlingOfAll();
 }
 
 } // namespace tarvik

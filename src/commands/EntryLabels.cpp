@@ -12,10 +12,12 @@ void LoadEntryLabels(Shell& shell) {
     const EntryList servers(store, EntryKind::Server);
     for (int slot = 0, last = servers.lastSlot(); slot <= last; ++slot) {
         shell.mainWindow().grid().show(slot, servers.name(slot));
+        shell.mainWindow().showHandling(slot);
     }
     const EntryList gateways(store, EntryKind::Gateway);
     for (int slot = 0, last = gateways.lastSlot(); slot <= last; ++slot) {
         shell.gateWayWindow().grid().show(slot, gateways.name(slot));
+        shell.gateWayWindow().showHandling(slot);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "commands/frmPopups.h"
 
+#include "commands/EntryHandling.h"
 #include "commands/EntryRemoval.h"
 #include "commands/ExitSequence.h"
 #include "commands/MenuCommands.h"
@@ -7,6 +8,8 @@
 #include "core/SharedState.h"
 #include "core/Timers.h"
 #include "gateway/FrmGateWay.h"
+#include "monitor/GatewayMonitor.h"
+#include "monitor/WebMonitor.h"
 #include "ui/FrmExit.h"
 #include "ui/Shell.h"
 #include "web/frmMain.h"
@@ -50,6 +53,10 @@ frmPopups::frmPopups(Shell& shell) : shell_(shell) {
     mnuDead = addItem(mnuCritical, QStringLiteral("mnuDead"), QStringLiteral("Dead Server"));
     mnuServerHistory =
         addItem(mnuMain, QStringLiteral("mnuServerHistory"), QStringLiteral("History..."));
+    mnuServerPause =
+        addItem(mnuMain, QStringLiteral("mnuServerPause"), QStringLiteral("Pause Checks"));
+    mnuServerAck =
+        addItem(mnuMain, QStringLiteral("mnuServerAck"), QStringLiteral("Acknowledge..."));
 
     mnuQuitMain = makeMenu(this, QStringLiteral("mnuQuitMain"), QStringLiteral("SysTray"));
     mnuQuit = addItem(mnuQuitMain, QStringLiteral("mnuQuit"), QStringLiteral("Quit Application"));
@@ -80,6 +87,10 @@ frmPopups::frmPopups(Shell& shell) : shell_(shell) {
         addItem(mnuCriticalGate, QStringLiteral("mnuGateDie"), QStringLiteral("dead Server"));
     mnuGateHistory =
         addItem(mnuGateMain, QStringLiteral("mnuGateHistory"), QStringLiteral("History..."));
+    mnuGatePause =
+        addItem(mnuGateMain, QStringLiteral("mnuGatePause"), QStringLiteral("Pause Checks"));
+    mnuGateAck =
+        addItem(mnuGateMain, QStringLiteral("mnuGateAck"), QStringLiteral("Acknowledge..."));
 
     DeclareTimer(tmrEnd, QStringLiteral("tmrEnd"), kEndDelayMs);
     tmrEnd.setParent(this);
@@ -118,18 +129,30 @@ void frmPopups::connectCommands() {
             [&shell] { ShowEntryHistory(shell, EntryKind::Server); });
     connect(mnuGateHistory, &QAction::triggered, this,
             [&shell] { ShowEntryHistory(shell, EntryKind::Gateway); });
+    connect(mnuServerPause, &QAction::triggered, this,
+            [&shell] { TogglePause(shell, EntryKind::Server); });
+    connect(mnuGatePause, &QAction::triggered, this,
+            [&shell] { TogglePause(shell, EntryKind::Gateway); });
+    connect(mnuServerAck, &QAction::triggered, this,
+            [&shell] { AcknowledgeEntry(shell, EntryKind::Server); });
+    connect(mnuGateAck, &QAction::triggered, this,
+            [&shell] { AcknowledgeEntry(shell, EntryKind::Gateway); });
     connect(&tmrEnd, &QTimer::timeout, this, &frmPopups::tmrEnd_Timer);
 }
 
-QMenu& frmPopups::entryMenu(EntryKind kind, bool rebootPending) {
-    const QString caption =
-        rebootPending ? QStringLiteral("Abort Reboot") : QStringLiteral("Reboot Server");
-    if (kind == EntryKind::Server) {
-        mnuReboot->setText(caption);
-        return *mnuMain;
-    }
-    mnuGateReBoot->setText(caption);
-    return *mnuGateMain;
+QMenu& frmPopups::entryMenu(EntryKind kind, int slot) {
+    const bool server = kind == EntryKind::Server;
+    const QString caption = shell_.services().state.blnRebootPending[slot]
+                                ? QStringLiteral("Abort Reboot")
+                                : QStringLiteral("Reboot Server");
+    (server ? mnuReboot : mnuGateReBoot)->setText(caption);
+    const AlarmHandling& handling =
+        server ? shell_.webMonitor().handling() : shell_.gatewayMonitor().handling();
+    (server ? mnuServerPause : mnuGatePause)
+        ->setText(handling.paused(slot) ? QStringLiteral("Resume Checks")
+                                        : QStringLiteral("Pause Checks"));
+    (server ? mnuServerAck : mnuGateAck)->setEnabled(handling.failing(slot));
+    return server ? *mnuMain : *mnuGateMain;
 }
 
 void frmPopups::mnuQuit_Click() {

@@ -22,9 +22,10 @@ public:
 
     // The tray menu, which the main window pops and hands to the tray.
     QMenu& trayMenu() { return *mnuQuitMain; }
-    // The menu of an entry kind, its reboot item captioned for a slot whose reboot is
-    // pending or not.
-    QMenu& entryMenu(EntryKind kind, bool rebootPending);
+    // The menu of an entry kind for the entry in a slot: its reboot item captioned for a
+    // reboot pending or not, its pause item for checks paused or not, Acknowledge... enabled
+    // while the entry is failing.
+    QMenu& entryMenu(EntryKind kind, int slot);
 
     // Quit Application, and the end of the process three seconds after it.
     void mnuQuit_Click();
@@ -45,6 +46,8 @@ private:
     QAction* mnuReboot;
     QAction* mnuDead;
     QAction* mnuServerHistory;
+    QAction* mnuServerPause;
+    QAction* mnuServerAck;
 
     // The tray menu ("SysTray").
     QMenu* mnuQuitMain;
@@ -66,6 +69,8 @@ private:
     QAction* mnuGateReBoot;
     QAction* mnuGateDie;
     QAction* mnuGateHistory;
+    QAction* mnuGatePause;
+    QAction* mnuGateAck;
 
     QTimer tmrEnd;
 };

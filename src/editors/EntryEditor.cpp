@@ -72,7 +72,10 @@ void EntryEditor::edit() {
         for (const Field& field : fields_) {
             values.append({field.key, field.box->text()});
         }
-        EntryList(services().store, kind_).update(selectedSlot(), values);
+        EntryList list(services().store, kind_);
+        list.update(selectedSlot(), values);
+        // What was acknowledged was the entry as it stood; the edited one alarms afresh.
+        list.forgetAcknowledgement(selectedSlot());
         Speak(services(),
               QStringLiteral("Server ") + text(nameField_) + QStringLiteral(" Updated"));
     }

@@ -69,7 +69,8 @@ StatusPanel::Rows FrmGateWay::statusRows() {
             ui_.lblCurrentTime,
             ui_.lblNextCheck,
             GatewayField::LGateSend,
-            [this] { return monitor_.roundIntervalSeconds(); }};
+            [this] { return monitor_.roundIntervalSeconds(); },
+            ui_.Label1};
 }
 
 void FrmGateWay::connectControls() {

@@ -34,7 +34,8 @@ void layOutStatusPanel(QWidget& w, GatewayWindowControls& c) {
         *row.value = PanelLabel(w, QString::fromLatin1(row.valueName), kValueLeft, row.top,
                                 kValueWidth, kRowHeight);
     }
-    PanelLabel(w, QStringLiteral("Label1"), kCaptionLeft, 4560, kPanelInnerWidth, kRowHeight);
+    c.Label1 =
+        PanelLabel(w, QStringLiteral("Label1"), kCaptionLeft, 4560, kPanelInnerWidth, kRowHeight);
     PanelLabel(w, QStringLiteral("Label3"), kCaptionLeft, 5280, kPanelInnerWidth, 495);
 }
 

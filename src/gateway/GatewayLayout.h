@@ -17,6 +17,8 @@ struct GatewayWindowControls {
     QLabel* lblDownTime;
     QLabel* lblCurrentTime;
     QLabel* lblNextCheck;
+    // The blank row under the down time: what the operator said of the entry.
+    QLabel* Label1;
     PingPanel ping;
     ButtonBar buttons;
 };

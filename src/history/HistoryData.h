@@ -65,6 +65,9 @@ struct OutageRecord {
     // Never negative, also when the clock was set back during the outage.
     qint64 seconds = 0;
     QString firstReason;
+    // When and why the operator acknowledged it; invalid and empty when nobody did.
+    QDateTime acknowledged;
+    QString acknowledgedWhy;
 };
 
 // What the history window shows of one entry over one span.

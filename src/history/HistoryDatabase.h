@@ -10,8 +10,9 @@ namespace tarvik {
 // The history database: where it lives, how long it keeps what, and how readers open it.
 namespace HistoryDatabase {
 
-// The layout of the tables, kept in PRAGMA user_version.
-constexpr int kSchemaVersion = 1;
+// The layout of the tables, kept in PRAGMA user_version. 2: outages tell when and why they
+// were acknowledged.
+constexpr int kSchemaVersion = 2;
 
 constexpr qint64 kHourMs = 3600 * 1000;
 constexpr qint64 kDayMs = 24 * kHourMs;

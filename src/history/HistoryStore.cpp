@@ -59,7 +59,9 @@ CREATE TABLE IF NOT EXISTS outages(
     start_ms INTEGER NOT NULL,
     end_ms INTEGER,
     first_reason TEXT,
-    failures INTEGER NOT NULL);
+    failures INTEGER NOT NULL,
+    ack_ms INTEGER,
+    ack_reason TEXT);
 CREATE INDEX IF NOT EXISTS outages_by_entry ON outages(entry, start_ms);
 CREATE INDEX IF NOT EXISTS outages_open ON outages(entry) WHERE end_ms IS NULL;
 CREATE TABLE IF NOT EXISTS horizon(
@@ -134,7 +136,9 @@ struct HistoryStore::Statements {
           startOutage(db.prepare("INSERT INTO outages(entry, start_ms, first_reason, failures) "
                                  "VALUES(?1, ?2, ?3, 1)")),
           endOutage(
-              db.prepare("UPDATE outages SET end_ms = ?2 WHERE entry = ?1 AND end_ms IS NULL")) {}
+              db.prepare("UPDATE outages SET end_ms = ?2 WHERE entry = ?1 AND end_ms IS NULL")),
+          acknowledgeOutage(db.prepare("UPDATE outages SET ack_ms = ?2, ack_reason = ?3 WHERE "
+                                       "entry = ?1 AND end_ms IS NULL AND ack_ms IS NULL")) {}
 
     SqliteStatement findEntry;
     SqliteStatement insertEntry;
@@ -144,6 +148,7 @@ struct HistoryStore::Statements {
     SqliteStatement extendOutage;
     SqliteStatement startOutage;
     SqliteStatement endOutage;
+    SqliteStatement acknowledgeOutage;
 };
 
 HistoryStore::HistoryStore(QString path, int lockWaitMs)
@@ -288,6 +293,11 @@ void HistoryStore::openOrThrow() {
     db_.execute("PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304");
     if (version == 0) {
         createSchema();
+    } else if (version == 1) {
+        SqliteTransaction transaction(db_, SqliteTransaction::Kind::Immediate);
+        db_.execute("ALTER TABLE outages ADD COLUMN ack_ms INTEGER; "
+                    "ALTER TABLE outages ADD COLUMN ack_reason TEXT; PRAGMA user_version = 2");
+        transaction.commit();
     }
     statements_ = std::make_unique<Statements>(db_);
 }
@@ -295,8 +305,8 @@ void HistoryStore::openOrThrow() {
 void HistoryStore::createSchema() {
     SqliteTransaction transaction(db_, SqliteTransaction::Kind::Immediate);
     db_.execute(kSchema);
-    db_.execute("PRAGMA user_version = 1");
-    static_assert(kSchemaVersion == 1, "the version set here is the schema's");
+    db_.execute("PRAGMA user_version = 2");
+    static_assert(kSchemaVersion == 2, "the version set here is the schema's");
     transaction.commit();
 }
 
@@ -388,6 +398,12 @@ void HistoryStore::recordOne(const CheckOutcome& outcome) {
                 s.startOutage.bind(3, outcome.reason.left(kMostReasonChars));
             }
             s.startOutage.run();
+        }
+        if (outcome.acknowledgedAt.isValid()) {
+            s.acknowledgeOutage.bind(1, entry)
+                .bind(2, outcome.acknowledgedAt.toMSecsSinceEpoch())
+                .bind(3, outcome.acknowledgedWhy.left(kMostReasonChars))
+                .run();
         }
     }
     s.touchEntry.bind(1, entry).bind(2, outcome.slot).bind(3, ms).run();

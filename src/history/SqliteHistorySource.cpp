@@ -153,7 +153,8 @@ public:
     std::vector<OutageRecord> outages(qint64 fromMs) {
         std::vector<OutageRecord> found;
         SqliteStatement rows = db_.prepare(
-            "SELECT start_ms, end_ms, first_reason FROM outages WHERE entry = ?1 AND "
+            "SELECT start_ms, end_ms, first_reason, ack_ms, ack_reason FROM outages WHERE "
+            "entry = ?1 AND "
             "(end_ms IS NULL OR (min(start_ms, end_ms) <= ?3 AND max(start_ms, end_ms) >= ?2)) "
             "ORDER BY id");
         rows.bind(1, entry_).bind(2, fromMs).bind(3, now_);
@@ -168,6 +169,10 @@ public:
             // The clock may have been set back during the outage.
             outage.seconds = std::max<qint64>(0, (end.value_or(now_) - start) / 1000);
             outage.firstReason = rows.text(2);
+            if (const std::optional<qint64> acknowledged = rows.optionalInteger(3)) {
+                outage.acknowledged = LocalTime(*acknowledged);
+                outage.acknowledgedWhy = rows.text(4);
+            }
             found.push_back(std::move(outage));
         }
         return found;

@@ -35,6 +35,17 @@ QString OutageDurationText(qint64 seconds) {
     return QStringLiteral("%1 s").arg(rest);
 }
 
+QString OutageReasonText(const OutageRecord& outage) {
+    if (!outage.acknowledged.isValid()) {
+        return outage.firstReason;
+    }
+    const QString acknowledged =
+        QStringLiteral("acknowledged %1: %2")
+            .arg(DateTimeText(outage.acknowledged), outage.acknowledgedWhy);
+    return outage.firstReason.isEmpty() ? acknowledged
+                                        : outage.firstReason + QStringLiteral("; ") + acknowledged;
+}
+
 QString OutageEndText(const OutageRecord& outage) {
     return outage.end.isValid() ? DateTimeText(outage.end) : QStringLiteral("ongoing");
 }

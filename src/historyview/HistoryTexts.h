@@ -16,6 +16,8 @@ QString UptimeText(std::optional<double> percent);
 QString OutageDurationText(qint64 seconds);
 
 // Where an outage ends: its time, or "ongoing" while it goes on.
+// The outage's first reason, and when and why it was acknowledged if it was.
+QString OutageReasonText(const OutageRecord& outage);
 QString OutageEndText(const OutageRecord& outage);
 
 // How the entry selector names an entry: its name, its target and its kind.

@@ -322,7 +322,7 @@ void HistoryWindow::showOutages(const EntryHistory& history, HistorySpan span) {
         tblOutages_->setItem(row, 0, Cell(DateTimeText(outage.start)));
         tblOutages_->setItem(row, 1, Cell(OutageEndText(outage)));
         tblOutages_->setItem(row, 2, Cell(OutageDurationText(outage.seconds)));
-        tblOutages_->setItem(row, 3, Cell(outage.firstReason));
+        tblOutages_->setItem(row, 3, Cell(OutageReasonText(outage)));
     }
     tblOutages_->resizeColumnsToContents();
     tblOutages_->setUpdatesEnabled(true);

@@ -238,6 +238,14 @@ QByteArray Exposition(const MetricsSnapshot& snapshot, const ProcessFigures& pro
                         return std::nullopt;
                     return Seconds(e.downSince);
                 });
+    EntryFamily(writer, labelled, "tarvik_acknowledged", "gauge",
+                "Whether the entry's failure is acknowledged, so that it keeps no alarm going.",
+                [](const EntryMetrics& e) -> std::optional<QByteArray> {
+                    return e.acknowledged ? "1" : "0";
+                });
+    EntryFamily(
+        writer, labelled, "tarvik_paused", "gauge", "Whether the entry's checks are paused.",
+        [](const EntryMetrics& e) -> std::optional<QByteArray> { return e.paused ? "1" : "0"; });
     writer.family("tarvik_alarm", "gauge", "Whether the alarm of a kind of entries sounds.");
     for (const EntryKind kind : {EntryKind::Server, EntryKind::Gateway})
         writer.sample("tarvik_alarm", "{kind=\"" + KindName(kind).toUtf8() + "\"}",

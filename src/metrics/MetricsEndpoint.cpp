@@ -17,11 +17,17 @@ MetricsEndpoint::MetricsEndpoint(SettingsStore& store, WebMonitor& web, GatewayM
     connect(&web, &WebMonitor::roundChecked, this, [this](const CheckRound& round) {
         keepStored(EntryKind::Server);
         state_.takeRound(round);
+        keepStored(EntryKind::Server);
     });
     connect(&gateways, &GatewayMonitor::roundChecked, this, [this](const CheckRound& round) {
         keepStored(EntryKind::Gateway);
         state_.takeRound(round);
+        keepStored(EntryKind::Gateway);
     });
+    connect(&web.handling(), &AlarmHandling::handlingChanged, this,
+            [this] { keepStored(EntryKind::Server); });
+    connect(&gateways.handling(), &AlarmHandling::handlingChanged, this,
+            [this] { keepStored(EntryKind::Gateway); });
     connect(&web.alarm(), &Alarm::soundingChanged, this,
             [this](bool sounding) { state_.setAlarm(EntryKind::Server, sounding); });
     connect(&gateways.alarm(), &Alarm::soundingChanged, this,
@@ -44,9 +50,12 @@ void MetricsEndpoint::entriesChanged() {
 
 void MetricsEndpoint::keepStored(EntryKind kind) {
     const EntryList entries(store_, kind);
-    std::vector<std::pair<QString, QString>> configured;
-    for (int slot = 0, last = entries.lastSlot(); slot <= last; ++slot)
-        configured.emplace_back(entries.name(slot), entries.value(slot, entries.fields().target));
+    std::vector<StoredEntry> configured;
+    for (int slot = 0, last = entries.lastSlot(); slot <= last; ++slot) {
+        configured.push_back({entries.name(slot), entries.value(slot, entries.fields().target),
+                              !entries.value(slot, entries.fields().ackSince).isEmpty(),
+                              entries.paused(slot)});
+    }
     state_.keepEntries(kind, configured);
 }
 

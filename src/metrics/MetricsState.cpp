@@ -43,17 +43,23 @@ void MetricsState::setAlarm(EntryKind kind, bool sounding) {
     (kind == EntryKind::Server ? webAlarm_ : gatewayAlarm_) = sounding;
 }
 
-void MetricsState::keepEntries(EntryKind kind,
-                               const std::vector<std::pair<QString, QString>>& configured) {
+void MetricsState::keepEntries(EntryKind kind, const std::vector<StoredEntry>& configured) {
     const QMutexLocker lock(&mutex_);
     std::erase_if(entries_, [&](const auto& item) {
         const auto& [key, entry] = item;
         if (key.first != kind)
             return false;
         const auto slot = static_cast<size_t>(key.second);
-        return slot >= configured.size() || configured[slot].first != entry.name ||
-               configured[slot].second != entry.target;
+        return slot >= configured.size() || configured[slot].name != entry.name ||
+               configured[slot].target != entry.target;
     });
+    for (auto& [key, entry] : entries_) {
+        if (key.first == kind) {
+            const StoredEntry& stored = configured[static_cast<size_t>(key.second)];
+            entry.acknowledged = stored.acknowledged;
+            entry.paused = stored.paused;
+        }
+    }
 }
 
 MetricsSnapshot MetricsState::snapshot() const {

@@ -29,6 +29,17 @@ struct EntryMetrics {
     QDateTime downSince;
     QDateTime upSince;
     QString reason;
+    // What the operator said of the entry, as the settings file holds it now.
+    bool acknowledged = false;
+    bool paused = false;
+};
+
+// An entry as the stored list holds it.
+struct StoredEntry {
+    QString name;
+    QString target;
+    bool acknowledged = false;
+    bool paused = false;
 };
 
 struct MetricsSnapshot {
@@ -47,8 +58,9 @@ public:
     void setAlarm(EntryKind kind, bool sounding);
     // Keeps of a kind only what the stored list still holds: an entry past its end, or one
     // whose slot now holds another name or target (after a removal or an edit), is dropped
-    // until its next check. configured: name and target by slot.
-    void keepEntries(EntryKind kind, const std::vector<std::pair<QString, QString>>& configured);
+    // until its next check. The others take whether they are acknowledged and paused.
+    // configured: the entries by slot.
+    void keepEntries(EntryKind kind, const std::vector<StoredEntry>& configured);
 
     MetricsSnapshot snapshot() const;
 

@@ -31,12 +31,22 @@ QString Cell(const QString& text, const char* cls = nullptr) {
     return open + text.toHtmlEscaped() + QStringLiteral("</td>");
 }
 
+// "up" or "down", and what the operator said of the entry.
+QString StateText(const EntryMetrics& e) {
+    QString text = e.up ? QStringLiteral("up") : QStringLiteral("down");
+    if (e.paused)
+        text += QStringLiteral(", paused");
+    if (e.acknowledged)
+        text += QStringLiteral(", acknowledged");
+    return text;
+}
+
 // Refreshes the table from /status.json; a failed fetch falls back to reloading the page.
 // The address is built from the origin: one relative to a page opened with the token in its
 // address would carry it, and such a fetch is refused outright; the browser sends what it
 // has cached for the page instead.
 constexpr const char* kScript = R"(
-const cells = (r) => [r.kind, r.name, r.target, r.up ? "up" : "down", r.since, r.response,
+const cells = (r) => [r.kind, r.name, r.target, r.state, r.since, r.response,
   r.uptime_day_text];
 async function refresh() {
   try {
@@ -109,8 +119,8 @@ QByteArray StatusHtml(const std::vector<StatusRow>& rows, const MetricsSnapshot&
         const EntryMetrics& e = row.entry;
         html += e.up ? QStringLiteral("<tr class=\"up\">") : QStringLiteral("<tr class=\"down\">");
         html += Cell(KindName(e.kind)) + Cell(e.name) + Cell(PublicTarget(e.target)) +
-                Cell(e.up ? QStringLiteral("up") : QStringLiteral("down")) + Cell(Since(e)) +
-                Cell(Response(e)) + Cell(Uptime(row.uptimeDay));
+                Cell(StateText(e)) + Cell(Since(e)) + Cell(Response(e)) +
+                Cell(Uptime(row.uptimeDay));
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</tbody></table><p id=\"updated\">") + NowText(now).toHtmlEscaped() +
@@ -131,6 +141,7 @@ QByteArray StatusJson(const std::vector<StatusRow>& rows, const MetricsSnapshot&
             {QStringLiteral("name"), e.name},
             {QStringLiteral("target"), PublicTarget(e.target)},
             {QStringLiteral("up"), e.up},
+            {QStringLiteral("state"), StateText(e)},
             {QStringLiteral("since"), Since(e)},
             {QStringLiteral("since_seconds"),
              since.isValid() ? QJsonValue(since.toSecsSinceEpoch()) : QJsonValue()},
@@ -138,6 +149,8 @@ QByteArray StatusJson(const std::vector<StatusRow>& rows, const MetricsSnapshot&
             {QStringLiteral("response_ms"),
              e.responseMs < 0 ? QJsonValue() : QJsonValue(e.responseMs)},
             {QStringLiteral("reason"), e.reason},
+            {QStringLiteral("acknowledged"), e.acknowledged},
+            {QStringLiteral("paused"), e.paused},
             {QStringLiteral("uptime_day"),
              row.uptimeDay ? QJsonValue(*row.uptimeDay) : QJsonValue()},
             {QStringLiteral("uptime_day_text"), Uptime(row.uptimeDay)},

@@ -50,9 +50,22 @@ void Alarm::onTimer(int index) {
     tellSounding();
 }
 
-void Alarm::request() {
+void Alarm::request(int slot) {
+    if (slot >= 0 && slot <= kAnyEntry) {
+        requestedBy_.set(static_cast<std::size_t>(slot));
+    }
     EnableTimer(timers_[kPause]);
     tellSounding();
+}
+
+void Alarm::release(int slot) {
+    if (slot < 0 || slot >= kAnyEntry || !requestedBy_.test(static_cast<std::size_t>(slot))) {
+        return;
+    }
+    requestedBy_.reset(static_cast<std::size_t>(slot));
+    if (requestedBy_.none()) {
+        silence();
+    }
 }
 
 void Alarm::holdOff() {
@@ -61,6 +74,7 @@ void Alarm::holdOff() {
 }
 
 void Alarm::silence() {
+    requestedBy_.reset();
     for (QTimer& timer : timers_) {
         DisableTimer(timer);
     }

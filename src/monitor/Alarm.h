@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/NumberText.h"
+
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <bitset>
 
 namespace tarvik {
 
@@ -24,11 +27,17 @@ public:
 
     // The shared Timer handler of the three timers.
     void onTimer(int index);
-    // A failure asks for the alarm: the pause starts unless it already runs.
-    void request();
+    // A failure of an entry asks for the alarm: the pause starts unless it already runs. The
+    // entry keeps the alarm going until it is silenced or the entry is released.
+    void request(int slot);
+    // A request for which no entry answers: only silence() ends it.
+    void request() { request(kAnyEntry); }
+    // The entry no longer keeps the alarm going (its failure was acknowledged or its checks
+    // paused); when no other entry does, the alarm is silenced.
+    void release(int slot);
     // A failure that must not schedule a new burst: the pause stops, a burst under way ends.
     void holdOff();
-    // Stops all three timers; the beep count keeps its value.
+    // Stops all three timers and forgets which entries asked; the beep count keeps its value.
     void silence();
 
     QTimer& timer(int index) { return timers_[index]; }
@@ -41,7 +50,10 @@ Q_SIGNALS:
     void soundingChanged(bool sounding);
 
 private:
+    static constexpr int kAnyEntry = kMaxEntries;
+
     Beeper& beeper_;
+    std::bitset<kMaxEntries + 1> requestedBy_;
     std::array<QTimer, 3> timers_;
     qint16 intBeepCount_ = 0;
     bool sounding_ = false;

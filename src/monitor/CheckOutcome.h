@@ -28,6 +28,9 @@ struct CheckOutcome {
     qint64 responseMs = -1;
     // Why the check failed ("no answer", the HTTP client's error, ...); empty when up.
     QString reason;
+    // For a failure the operator acknowledged: when, and why; invalid and empty otherwise.
+    QDateTime acknowledgedAt;
+    QString acknowledgedWhy;
 };
 
 // The outcomes of one round of checks, in slot order.

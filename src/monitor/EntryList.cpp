@@ -28,6 +28,15 @@ void EntryList::setValue(int slot, const QString& field, const QString& value) {
     SaveMonSetting(store_, SlotKey(field, slot), value);
 }
 
+bool EntryList::forgetAcknowledgement(int slot) {
+    if (value(slot, fields_.ackSince).isEmpty() && value(slot, fields_.ackReason).isEmpty()) {
+        return false;
+    }
+    setValue(slot, fields_.ackSince, QString());
+    setValue(slot, fields_.ackReason, QString());
+    return true;
+}
+
 void EntryList::add(int slot, const Values& values, int count) {
     update(slot, values);
     storeCount(count);

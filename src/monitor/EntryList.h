@@ -34,6 +34,11 @@ public:
     void setValue(int slot, const QString& field, const QString& value);
     QString name(int slot) const { return value(slot, fields_.name); }
     QString address(int slot) const { return value(slot, fields_.address); }
+    // Ends an acknowledgement of the entry's failure; nothing is written when there is none.
+    // Returns whether there was one.
+    bool forgetAcknowledgement(int slot);
+    // Whether the entry's checks are paused.
+    bool paused(int slot) const { return value(slot, fields_.paused) == QStringLiteral("1"); }
 
     // Writes the fields of a new entry in a slot, then stores count as the entry count.
     void add(int slot, const Values& values, int count);

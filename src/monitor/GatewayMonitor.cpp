@@ -8,10 +8,11 @@ namespace tarvik {
 
 GatewayMonitor::GatewayMonitor(Services services, QObject* parent)
     : QObject(parent), services_(services), alarm_(services.beeper, QStringLiteral("tmrAlert2")),
-      sendCycle_(services_, socket_), answers_(services_, sendCycle_),
-      evaluation_(services_, sendCycle_) {
+      handling_(services_, EntryKind::Gateway, alarm_), sendCycle_(services_, socket_),
+      answers_(services_, sendCycle_), evaluation_(services_, sendCycle_, handling_) {
     setObjectName(QStringLiteral("gatewayMonitor"));
     alarm_.setParent(this);
+    handling_.setParent(this);
     DeclareTimer(sendTimer_, QStringLiteral("TmrCheckGateWays"), kFirstRoundMs);
     DeclareTimer(evaluationTimer_, QStringLiteral("tmrDealWithResponseCodes"), kEvaluationDelayMs);
     DeclareTimer(graceTimer_, QStringLiteral("tmrStarted"), kGracePeriodMs);
@@ -63,7 +64,9 @@ void GatewayMonitor::evaluate() {
             }
         } else if (finding.reported) {
             Q_EMIT slotFailed(finding.slot);
-            alarm_.request();
+            if (finding.alarming) {
+                alarm_.request(finding.slot);
+            }
         }
     }
     DisableTimer(evaluationTimer_);
@@ -87,6 +90,7 @@ CheckOutcome GatewayMonitor::outcome(const GatewayFinding& finding) const {
     } else {
         const QString& unsent = sendCycle_.unsentReason(slot);
         outcome.reason = unsent.isEmpty() ? QStringLiteral("no answer") : unsent;
+        handling_.describe(outcome);
     }
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 #include "monitor/Alarm.h"
+#include "monitor/AlarmHandling.h"
 #include "monitor/CheckOutcome.h"
 #include "monitor/GateSocket.h"
 #include "monitor/GatewayAnswers.h"
@@ -53,6 +54,7 @@ public:
     int roundIntervalSeconds() const { return sendTimer_.interval() / 1000; }
 
     Alarm& alarm() { return alarm_; }
+    AlarmHandling& handling() { return handling_; }
     GateSocket& socket() { return socket_; }
     const GatewaySendCycle& sendCycle() const { return sendCycle_; }
     const GatewayAnswers& answers() const { return answers_; }
@@ -74,6 +76,7 @@ private:
     QTimer evaluationTimer_;
     QTimer graceTimer_;
     Alarm alarm_;
+    AlarmHandling handling_;
     GateSocket socket_;
     bool blnAllowAlarm_ = false;
     GatewaySendCycle sendCycle_;

@@ -7,6 +7,7 @@
 #include "core/probe/GatewayAddress.h"
 #include "core/probe/ProbeProtocol.h"
 #include "core/probe/ProbeSeeds.h"
+#include "monitor/EntryList.h"
 #include "monitor/GateSocket.h"
 
 #include <algorithm>
@@ -20,8 +21,14 @@ int GatewaySendCycle::run() {
     // Lookups still waiting belong to the last round; its evaluation is done or due.
     lookups_.abandonAll();
     const int count = std::clamp<int>(services_.state.intGateCount, 0, kMaxEntries);
+    const EntryList gateways(services_.store, EntryKind::Gateway);
     for (int slot = 0; slot < count; ++slot) {
-        probe(slot);
+        if (gateways.paused(slot)) {
+            probed_[slot] = QHostAddress();
+            unsent_[slot] = QStringLiteral("paused");
+        } else {
+            probe(slot);
+        }
     }
     if (count > 0) {
         ++round_;

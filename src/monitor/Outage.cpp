@@ -27,7 +27,8 @@ QString EntryOf(const OutageFields& fields, int slot) {
 } // namespace
 
 QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
-                      const QString& checkField, const std::optional<QDateTime>& outageStart) {
+                      const QString& checkField, const std::optional<QDateTime>& outageStart,
+                      bool notify) {
     SettingsStore& store = services.store;
     // The failure and the outage it starts are one moment, also when the writes between
     // them cross into the next second.
@@ -44,7 +45,7 @@ QString RecordFailure(const Services& services, const OutageFields& fields, int 
     const QString sentence = WarningSentence(GetMonSetting(store, SlotKey(fields.name, slot)),
                                              GetMonSetting(store, failKey),
                                              GetMonSetting(store, downKey), services.clock.now());
-    if (NotificationsOn(store)) {
+    if (notify && NotificationsOn(store)) {
         services.notifier.notify(EntryOf(fields, slot), ApplicationTitle(), sentence);
     }
     return sentence;

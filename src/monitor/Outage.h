@@ -21,10 +21,11 @@ struct OutageFields {
 // first of the failed checks that led to it, outageStart) unless one is running. A stored start
 // that is not a date-time is damaged and is replaced as if it were empty. Returns the warning
 // sentence built from what is now stored, and shows it as a desktop notification unless the Notify
-// setting switches those off.
+// setting switches those off or the failure is not to alarm anyone (notify false).
 QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
                       const QString& checkField = {},
-                      const std::optional<QDateTime>& outageStart = std::nullopt);
+                      const std::optional<QDateTime>& outageStart = std::nullopt,
+                      bool notify = true);
 
 // A slot that answers: its outage, if any, is over.
 void EndOutage(const Services& services, const OutageFields& fields, int slot);

@@ -34,9 +34,11 @@ WebMonitor::WebMonitor(Services services, QObject* parent)
     : QObject(parent), services_(services),
       confirmation_(services.store, Setting::ServerFailuresBeforeAlarm,
                     SettingsProblemReport(services)),
-      alarm_(services.beeper, QStringLiteral("tmrAlert")) {
+      alarm_(services.beeper, QStringLiteral("tmrAlert")),
+      handling_(services, EntryKind::Server, alarm_) {
     setObjectName(QStringLiteral("webMonitor"));
     alarm_.setParent(this);
+    handling_.setParent(this);
     DeclareTimer(tmrMon_, QStringLiteral("tmrMon"), kCheckIntervalMs);
     tmrMon_.setParent(this);
     connect(&tmrMon_, &QTimer::timeout, this, &WebMonitor::checkRound);
@@ -69,6 +71,9 @@ void WebMonitor::checkRound() {
         if (slot > LastSlot(GetMonSetting(store, MonKey::NoOfServers))) {
             break;
         }
+        if (handling_.paused(slot)) {
+            continue;
+        }
         const QString urlKey = SlotKey(ServerField::URL, slot);
         const QString url = GetMonSetting(store, urlKey);
         CheckOutcome outcome;
@@ -91,6 +96,7 @@ void WebMonitor::checkRound() {
         } else {
             failedUnreported(slot);
         }
+        handling_.describe(outcome);
         round.push_back(std::move(outcome));
     }
     running_ = false;
@@ -106,24 +112,31 @@ void WebMonitor::succeeded(int slot) {
         SaveMonSetting(store, lfailKey, QStringLiteral("None"));
     }
     EndOutage(services_, kWebOutage, slot);
+    handling_.recovered(slot);
     SaveMonSetting(store, SlotKey(ServerField::Lcheck, slot), DateTimeText(services_.clock.now()));
     services_.state.blnRebootPending[slot] = false;
 }
 
 // While a reboot of the server is pending, its failures are still recorded and spoken but
-// schedule no new burst of beeps.
+// schedule no new burst of beeps. An acknowledged failure is recorded and logged, nothing more.
 void WebMonitor::failed(int slot, const QString& url) {
     Q_EMIT slotFailed(slot);
+    const bool alarming = handling_.mayAlarm(slot);
     if (!services_.state.blnRebootPending[slot]) {
-        alarm_.request();
+        if (alarming) {
+            alarm_.request(slot);
+        }
         WriteLog(services_, QStringLiteral("Failed test for ") + url);
     } else {
         WriteLog(services_,
                  QStringLiteral("Failed test for ") + url + QStringLiteral("[REBOOTING]"));
         alarm_.holdOff();
     }
-    Speak(services_, RecordFailure(services_, kWebOutage, slot, ServerField::Lcheck,
-                                   confirmation_.earlierStart(slot)));
+    const QString sentence = RecordFailure(services_, kWebOutage, slot, ServerField::Lcheck,
+                                           confirmation_.earlierStart(slot), alarming);
+    if (alarming) {
+        Speak(services_, sentence);
+    }
 }
 
 // A failure short of the failures before alarm: the check is stored as made, nothing more.

@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 #include "monitor/Alarm.h"
+#include "monitor/AlarmHandling.h"
 #include "monitor/CheckOutcome.h"
 #include "monitor/FailureConfirmation.h"
 
@@ -13,7 +14,8 @@ namespace tarvik {
 
 // The web half of the monitoring: every 50 seconds each configured web server's URL is
 // fetched in slot order and the outcome stored in the slot's keys; a failure is logged,
-// spoken and starts the web alarm. It owns its timers and reports by its signal, which the
+// spoken and starts the web alarm, unless the operator acknowledged it. Paused servers are
+// not fetched. It owns its timers and reports by its signal, which the
 // main window paints.
 class WebMonitor final : public QObject {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
 
     int checkIntervalSeconds() const { return tmrMon_.interval() / 1000; }
     Alarm& alarm() { return alarm_; }
+    AlarmHandling& handling() { return handling_; }
 
 Q_SIGNALS:
     // A check of the slot failed.
@@ -52,6 +55,7 @@ private:
     FailureConfirmation confirmation_;
     QTimer tmrMon_;
     Alarm alarm_;
+    AlarmHandling handling_;
     bool running_ = false;
     bool stopped_ = false;
 };

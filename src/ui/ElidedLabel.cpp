@@ -82,11 +82,29 @@ bool ElidedLabel::event(QEvent* event) {
     return QLabel::event(event);
 }
 
+void ElidedLabel::setMark(const QString& mark) {
+    if (mark != mark_) {
+        mark_ = mark;
+        update();
+    }
+}
+
 void ElidedLabel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     drawFrame(&painter);
     style()->drawItemText(&painter, textBox(), static_cast<int>(alignment()), palette(),
                           isEnabled(), shownText(), foregroundRole());
+    if (!mark_.isEmpty()) {
+        // White on the label's colour, in a small plain face, so it reads as a note on the
+        // label rather than part of the name.
+        QFont small = font();
+        small.setBold(true);
+        small.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.55));
+        painter.setFont(small);
+        painter.setPen(Qt::white);
+        painter.drawText(contentsRect().adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom,
+                         mark_);
+    }
 }
 
 } // namespace tarvik

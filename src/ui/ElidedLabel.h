@@ -16,6 +16,7 @@ class ElidedLabel final : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString shownText READ shownText)
     Q_PROPERTY(bool cut READ cut)
+    Q_PROPERTY(QString mark READ mark WRITE setMark)
 public:
     explicit ElidedLabel(QWidget* parent);
 
@@ -23,6 +24,9 @@ public:
     QString shownText() const;
     // Whether part of the text does not show.
     bool cut() const;
+    // A short word shown small in the label's lower right corner; empty for none.
+    QString mark() const { return mark_; }
+    void setMark(const QString& mark);
 
 protected:
     bool event(QEvent* event) override;
@@ -40,6 +44,7 @@ private:
     const Fit& fit() const;
 
     mutable Fit fit_;
+    QString mark_;
 };
 
 } // namespace tarvik

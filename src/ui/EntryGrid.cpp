@@ -41,6 +41,19 @@ void EntryGrid::paintAll(const QColor& background) {
     }
 }
 
+QColor EntryGrid::background(int slot) const {
+    return Background(*labels_[slot]);
+}
+
+void EntryGrid::showHandling(int slot, bool paused, bool acknowledged) {
+    if (paused) {
+        paint(slot, kPausedGrey);
+    } else if (background(slot) == kPausedGrey) {
+        paint(slot, kLabelBlack);
+    }
+    labels_[slot]->setMark(acknowledged ? QStringLiteral("ACK") : QString());
+}
+
 bool EntryGrid::cut(int slot) const {
     return labels_[slot]->cut();
 }

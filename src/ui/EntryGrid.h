@@ -33,6 +33,11 @@ public:
     void hideAll();
     void paint(int slot, const QColor& background);
     void paintAll(const QColor& background);
+    QColor background(int slot) const;
+    // What the operator said of the entry: its label turns grey while its checks are paused
+    // (and back to black when they resume) and carries a mark while its failure is
+    // acknowledged.
+    void showHandling(int slot, bool paused, bool acknowledged);
     // The grid is full when its last label shows.
     bool full() const;
 

@@ -3,6 +3,8 @@
 #include "core/EventLoop.h"
 #include "core/Timers.h"
 #include "monitor/EntryList.h"
+#include "monitor/GatewayMonitor.h"
+#include "monitor/WebMonitor.h"
 #include "ui/ControlEvents.h"
 #include "ui/EntryGrid.h"
 #include "ui/MonitorLayout.h"
@@ -29,7 +31,24 @@ MonitorWindow::MonitorWindow(Shell& shell, EntryKind kind, const QString& name, 
     connect(&tmrUpdater_, &QTimer::timeout, this, &MonitorWindow::tmrUpdater_Timer);
     connect(&tmrScroll_, &QTimer::timeout, this, &MonitorWindow::tmrScroll_Timer);
     connect(&drag_, &WindowDrag::contextClick, this, &MonitorWindow::surface_RightClick);
+    connect(&handling(), &AlarmHandling::handlingChanged, this, &MonitorWindow::showHandling);
     scrolledUntilMs_ = shell_.services().clock.steadyMs();
+}
+
+AlarmHandling& MonitorWindow::handling() {
+    return kind_ == EntryKind::Server ? shell_.webMonitor().handling()
+                                      : shell_.gatewayMonitor().handling();
+}
+
+void MonitorWindow::showHandling(int slot) {
+    const AlarmHandling& entry = handling();
+    grid().showHandling(slot, entry.paused(slot), entry.acknowledged(slot));
+}
+
+void MonitorWindow::showHandlingOfAll() {
+    for (int slot = 0; slot < EntryGrid::size(); ++slot) {
+        showHandling(slot);
+    }
 }
 
 void MonitorWindow::setStatusPanel(StatusPanel::Rows rows, qint16& selected) {
@@ -68,8 +87,7 @@ void MonitorWindow::entryLabel_MouseDown(int slot, int button) {
         return;
     }
     statusPanel_->select(slot);
-    const bool rebootPending = shell_.services().state.blnRebootPending[slot];
-    shell_.popupMenus().popup(shell_.entryMenu(kind_, rebootPending), QCursor::pos());
+    shell_.popupMenus().popup(shell_.entryMenu(kind_, slot), QCursor::pos());
     grid().hideAll();
     shell_.layEntryLabels();
 }

@@ -16,6 +16,7 @@ class QLabel;
 namespace tarvik {
 
 struct ButtonBar;
+class AlarmHandling;
 class EntryGrid;
 
 // What the two monitor windows share: a borderless window in the monitors' blue, sized in
@@ -48,6 +49,10 @@ public:
 
     virtual EntryGrid& grid() = 0;
 
+    // Shows on the entry's label whether its checks are paused and its failure acknowledged.
+    void showHandling(int slot);
+    void showHandlingOfAll();
+
 protected:
     static constexpr int kRefreshMs = 1000;
     static constexpr int kScrollMs = 50;
@@ -77,6 +82,8 @@ protected:
     WindowDrag drag_;
 
 private:
+    AlarmHandling& handling();
+
     EntryKind kind_;
     std::optional<StatusPanel> statusPanel_;
     qint16* selected_ = nullptr;

@@ -66,7 +66,8 @@ public:
 
     // Commands the windows start.
     virtual QMenu& trayMenu() = 0;
-    virtual QMenu& entryMenu(EntryKind kind, bool rebootPending) = 0;
+    // The entry menu of a kind, its items captioned and enabled for the entry in the slot.
+    virtual QMenu& entryMenu(EntryKind kind, int slot) = 0;
     // Captions and shows the labels of the configured entries on both grids.
     virtual void layEntryLabels() = 0;
     virtual void showEditor(EntryKind kind) = 0;

@@ -2,8 +2,10 @@
 
 #include "core/EventLoop.h"
 #include "core/PanelText.h"
+#include "ui/WindowStyle.h"
 
 #include <QLabel>
+#include <QStringList>
 
 namespace tarvik {
 
@@ -16,6 +18,7 @@ void StatusPanel::click(int slot) {
         row.label->setText(list_.value(slot, row.field));
     }
     showDownTime(slot);
+    showHandling(slot);
     selected_ = static_cast<qint16>(slot);
 }
 
@@ -25,6 +28,7 @@ void StatusPanel::click(int slot) {
 void StatusPanel::refresh() {
     const int slot = selected_;
     showDownTime(slot);
+    showHandling(slot);
     rows_.currentTime->setText(CurrentTimeText(services_.clock.now()));
     YieldToEventLoop();
     rows_.nextScan->setText(NextScanText(list_.value(slot, rows_.lastCheckField),
@@ -34,6 +38,24 @@ void StatusPanel::refresh() {
 void StatusPanel::showDownTime(int slot) {
     rows_.downTime->setText(
         DownTimeText(list_.value(slot, rows_.downSinceField), services_.clock.now()));
+}
+
+void StatusPanel::showHandling(int slot) {
+    const EntryFields& fields = list_.fields();
+    QStringList notes;
+    if (list_.paused(slot)) {
+        notes.append(QStringLiteral("Checks paused"));
+    }
+    const QString since = list_.value(slot, fields.ackSince);
+    if (!since.isEmpty()) {
+        notes.append(
+            QStringLiteral("Acknowledged %1: %2").arg(since, list_.value(slot, fields.ackReason)));
+    }
+    const QString text = notes.isEmpty() ? QString() : QStringLiteral("    ") + notes.join(u"; ");
+    if (rows_.handling->text() != text) {
+        rows_.handling->setText(text);
+        rows_.handling->setToolTip(PlainToolTip(notes.join(u'\n')));
+    }
 }
 
 } // namespace tarvik

@@ -14,6 +14,8 @@ namespace tarvik {
 // The status panel of a monitor window: the details of the entry last clicked on the grid,
 // with its down time, the current time and the seconds to its next check kept current. It
 // only reads the store. The web and the gateway panel differ only in their rows and keys.
+// What the operator said of the entry (paused, acknowledged) follows the selected slot like
+// its down time.
 class StatusPanel final {
 public:
     struct StoredRow {
@@ -29,6 +31,9 @@ public:
         QString lastCheckField;
         // Seconds from one check of a slot to the next, as the check timer stands now.
         std::function<int()> intervalSeconds;
+        // Whether the entry's checks are paused and its failure acknowledged; blank when
+        // neither.
+        QLabel* handling;
     };
 
     // selected is the window's selected slot, which a click sets.
@@ -45,6 +50,7 @@ public:
 
 private:
     void showDownTime(int slot);
+    void showHandling(int slot);
 
     Services services_;
     EntryList list_;

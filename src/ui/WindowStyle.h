@@ -14,6 +14,8 @@ inline const QColor kWindowColour(128, 128, 255);
 inline const QColor kLabelBlack(0, 0, 0);
 inline const QColor kLabelYellow(255, 255, 0);
 inline const QColor kFailedRed(255, 0, 0);
+// An entry whose checks are paused.
+inline const QColor kPausedGrey(112, 112, 112);
 
 // A borderless window of the program without a taskbar button, in the monitors' blue, named
 // and sized in twips.

@@ -30,7 +30,8 @@ void layOutStatusPanel(QWidget& w, MainWindowControls& c) {
                             QStringLiteral("lblFailed"), 4320);
     c.lblDT = statusRow(w, QStringLiteral("Label8"), QStringLiteral("    Down Time"),
                         QStringLiteral("lblDT"), 4560);
-    PanelLabel(w, QStringLiteral("Label1"), kCaptionLeft, 4800, kPanelInnerWidth, kRowHeight);
+    c.Label1 =
+        PanelLabel(w, QStringLiteral("Label1"), kCaptionLeft, 4800, kPanelInnerWidth, kRowHeight);
     c.lblCurrentTime = statusRow(w, QStringLiteral("Label10"), QStringLiteral("    Current Time"),
                                  QStringLiteral("lblCurrentTime"), 5040);
     c.lblNextcheck = statusRow(w, QStringLiteral("Label11"), QStringLiteral("    Next Scan"),

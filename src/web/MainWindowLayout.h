@@ -18,6 +18,8 @@ struct MainWindowControls {
     QLabel* lblDT;
     QLabel* lblCurrentTime;
     QLabel* lblNextcheck;
+    // The blank row under the down time: what the operator said of the entry.
+    QLabel* Label1;
     PingPanel ping;
     ButtonBar buttons;
 };

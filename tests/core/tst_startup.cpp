@@ -232,7 +232,8 @@ private Q_SLOTS:
                  QStringList({"mnuPing Ping Server", "mnuRemserv Remove Server",
                               "mnuEdit Edit Server Properties..", "mnuOpenWeb Open Web Page",
                               "mnuCritical Critical", "  mnuReboot Reboot Server",
-                              "  mnuDead Dead Server", "mnuServerHistory History..."}));
+                              "  mnuDead Dead Server", "mnuServerHistory History...",
+                              "mnuServerPause Pause Checks", "mnuServerAck Acknowledge..."}));
         QCOMPARE(Child<QMenu>(u, QStringLiteral("mnuQuitMain")).title(), QStringLiteral("SysTray"));
         QCOMPARE(
             menuTree(&Child<QMenu>(u, QStringLiteral("mnuQuitMain"))),
@@ -245,7 +246,8 @@ private Q_SLOTS:
                  QStringList({"mnuGatePing Ping Server", "mnuRemGate Remove Server",
                               "mnuEditGate Edit Server Properties", "mnuCriticalGate Critical",
                               "  mnuGateReBoot Re Boot Server", "  mnuGateDie dead Server",
-                              "mnuGateHistory History..."}));
+                              "mnuGateHistory History...", "mnuGatePause Pause Checks",
+                              "mnuGateAck Acknowledge..."}));
         for (const char* name : {"mnuMain", "mnuQuitMain", "mnuGateMain"}) {
             QMenu* menu = &Child<QMenu>(u, QString::fromLatin1(name));
             for (QAction* action : menu->actions()) {

@@ -6,6 +6,7 @@
 #include "history/HistoryDatabase.h"
 #include "history/HistoryExport.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
 #include "history/SqliteHistorySource.h"
 
 #include <QBuffer>
@@ -445,6 +446,43 @@ private Q_SLOTS:
                                      QStringLiteral("2026-12-14T10:02:00+01:00"),
                                      QStringLiteral("2026-12-14T09:00:00+01:00"),
                                      QStringLiteral("2026-12-14T09:02:00+01:00")}));
+    }
+
+    // An acknowledged failure marks its outage with when and why, once; a file of the earlier
+    // layout, without those columns, gains them and keeps what it held.
+    void acknowledgedOutagesKeepWhenAndWhy() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        const QDateTime start(QDate(2026, 12, 14), QTime(9, 0));
+        {
+            HistoryStore store(path);
+            QVERIFY(!store.record({WebCheck(0, QStringLiteral("Blog"), start, false, -1,
+                                            QStringLiteral("refused"))}));
+        }
+        {
+            SqliteDatabase db;
+            db.open(path, SqliteDatabase::Access::ReadWriteCreate);
+            db.execute("ALTER TABLE outages DROP COLUMN ack_ms; ALTER TABLE outages DROP COLUMN "
+                       "ack_reason; PRAGMA user_version = 1");
+        }
+        HistoryStore store(path);
+        CheckOutcome acknowledged = WebCheck(0, QStringLiteral("Blog"), start.addSecs(50), false);
+        acknowledged.acknowledgedAt = start.addSecs(20);
+        acknowledged.acknowledgedWhy = QStringLiteral("power work");
+        QVERIFY(!store.record({acknowledged}));
+        acknowledged.at = start.addSecs(100);
+        acknowledged.acknowledgedAt = start.addSecs(90);
+        acknowledged.acknowledgedWhy = QStringLiteral("later");
+        QVERIFY(!store.record({acknowledged}));
+        QCOMPARE(QueryNumber(path, "PRAGMA user_version"), qint64{2});
+
+        SqliteHistorySource source(path);
+        const EntryHistory history =
+            source.load(source.entries().at(0).id, HistorySpan::Day, start.addSecs(120));
+        QCOMPARE(history.outages.size(), std::size_t{1});
+        QCOMPARE(history.outages[0].firstReason, QStringLiteral("refused"));
+        QCOMPARE(history.outages[0].acknowledged, start.addSecs(20));
+        QCOMPARE(history.outages[0].acknowledgedWhy, QStringLiteral("power work"));
     }
 
     // No file yet: the window is told so, and reads nothing.

@@ -173,8 +173,7 @@ private Q_SLOTS:
         QVERIFY(!text.contains("Shop"));
 
         // The gateway in slot 2 stays while the list still holds it there.
-        const std::pair<QString, QString> office{QStringLiteral("Office"),
-                                                 QStringLiteral("10.0.0.1")};
+        const StoredEntry office{QStringLiteral("Office"), QStringLiteral("10.0.0.1")};
         state.keepEntries(EntryKind::Gateway, {{}, {}, office});
         QCOMPARE(state.snapshot().entries.size(), size_t(2));
         // The web server's slot was edited to another target, then the list emptied.

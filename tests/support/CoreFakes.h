@@ -17,6 +17,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
+#include <QStringList>
 #include <QWaitCondition>
 #include <algorithm>
 #include <deque>
@@ -64,8 +65,21 @@ public:
         answers.pop_front();
         return answer;
     }
+    // Answers the questions asked from the front of texts; nothing (cancelled) when empty.
+    std::optional<QString> askText(const QString& prompt, qsizetype /*maxLength*/,
+                                   const QString& /*title*/) override {
+        asked.append(prompt);
+        if (texts.empty()) {
+            return std::nullopt;
+        }
+        std::optional<QString> text = texts.front();
+        texts.pop_front();
+        return text;
+    }
     QList<ShownMessage> shown;
     std::deque<DialogAnswer> answers;
+    QStringList asked;
+    std::deque<std::optional<QString>> texts;
 };
 
 class FakeBeeper final : public Beeper {

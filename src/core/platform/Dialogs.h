@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace tarvik {
 
@@ -14,6 +15,12 @@ public:
     virtual ~Dialogs() = default;
     virtual DialogAnswer message(const QString& text, DialogButtons buttons, DialogIcon icon,
                                  const QString& title) = 0;
+    // Asks for one line of text of at most maxLength characters; nothing when cancelled.
+    // Where nobody can answer, nothing.
+    virtual std::optional<QString> askText(const QString& /*prompt*/, qsizetype /*maxLength*/,
+                                           const QString& /*title*/) {
+        return std::nullopt;
+    }
 };
 
 } // namespace tarvik
