@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <QTimeZone>
+#include <ctime>
 
 Q_DECLARE_METATYPE(tarvik::EntryKind)
 
@@ -55,6 +56,30 @@ QList<QDateTime> Changes(const QuietHours& hours, const QDateTime& from, const Q
     }
     return found;
 }
+
+// Makes a zone the local one while it lives.
+class LocalZone final {
+public:
+    explicit LocalZone(const char* zone)
+        : had_(qEnvironmentVariableIsSet("TZ")), was_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had_) {
+            qputenv("TZ", was_);
+        } else {
+            qunsetenv("TZ");
+        }
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    bool had_;
+    QByteArray was_;
+};
 
 } // namespace
 
@@ -250,6 +275,20 @@ private Q_SLOTS:
             }
             QVERIFY2(hours.contains(at) == quiet, qPrintable(at.toString(Qt::ISODate)));
         }
+    }
+
+    // The program asks in local time: the schedule is read in the local zone and the change
+    // comes back in local time, the skipped hour handled as in any zone.
+    void localTime() {
+        const LocalZone berlin("Europe/Berlin");
+        const QuietHours hours = Schedule(QStringLiteral("Sun 02:00-03:30"));
+        const QDateTime before(QDate(2026, 3, 29), QTime(1, 0), Qt::LocalTime);
+        const std::optional<QDateTime> start = hours.nextChange(before);
+        QVERIFY(start);
+        QCOMPARE(start->timeSpec(), Qt::LocalTime);
+        QCOMPARE(start->toUTC(), Utc("2026-03-29T01:00:00"));
+        QVERIFY(hours.contains(*start));
+        QVERIFY(!hours.contains(before));
     }
 
     void unionOfBothSchedules_data() {
