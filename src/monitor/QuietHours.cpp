@@ -29,7 +29,7 @@ int WeekdayOf(const QString& name) {
 
 // Minutes since midnight of "HH:MM", 24:00 included.
 std::optional<int> MinuteOf(const QString& text) {
-    static const QRegularExpression time(QStringLiteral("^(\\d{1,2}):(\\d\\d)$"));
+    static const QRegularExpression time(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
     const QRegularExpressionMatch match = time.match(text);
     if (!match.hasMatch()) {
         return std::nullopt;
@@ -91,7 +91,7 @@ std::optional<QuietHours> QuietHours::Parse(const QString& text, QString* proble
         };
 
         const qsizetype firstDigit =
-            std::find_if(part.begin(), part.end(), [](QChar c) { return c.isDigit(); }) -
+            std::find_if(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) -
             part.begin();
         const QString days = part.left(firstDigit).trimmed();
         if (days.isEmpty()) {
@@ -107,13 +107,13 @@ std::optional<QuietHours> QuietHours::Parse(const QString& text, QString* proble
                 ends.front().trimmed().isEmpty()) {
                 return fail(Quoted(item.trimmed()) + QStringLiteral(" is not a weekday range"));
             }
-            const int from = WeekdayOf(ends.front().trimmed());
-            const int to = WeekdayOf(ends.back().trimmed());
             for (const QString& end : ends) {
                 if (WeekdayOf(end.trimmed()) == 0) {
                     return fail(QStringLiteral("unknown weekday ") + Quoted(end.trimmed()));
                 }
             }
+            const int from = WeekdayOf(ends.front().trimmed());
+            const int to = WeekdayOf(ends.back().trimmed());
             for (int day = from;; day = day % 7 + 1) {
                 onDay[day] = true;
                 if (day == to) {
