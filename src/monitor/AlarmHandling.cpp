@@ -4,10 +4,18 @@
 #include "core/Notices.h"
 #include "monitor/Alarm.h"
 
+#include <algorithm>
+
 namespace tarvik {
 
 AlarmHandling::AlarmHandling(Services services, EntryKind kind, Alarm& alarm, QObject* parent)
-    : QObject(parent), services_(services), list_(services.store, kind), alarm_(alarm) {}
+    : QObject(parent), services_(services), list_(services.store, kind), alarm_(alarm),
+      quiet_(services.store, kind, SettingsProblemReport(services)) {
+    tmrQuietEnd_.setObjectName(QStringLiteral("tmrQuietEnd"));
+    tmrQuietEnd_.setParent(this);
+    tmrQuietEnd_.setSingleShot(true);
+    connect(&tmrQuietEnd_, &QTimer::timeout, this, &AlarmHandling::quietHoursCheck);
+}
 
 bool AlarmHandling::paused(int slot) const {
     return list_.paused(slot);
@@ -33,11 +41,53 @@ void AlarmHandling::describe(CheckOutcome& outcome) const {
     }
 }
 
-bool AlarmHandling::mayAlarm(int slot) const {
-    return !acknowledged(slot);
+bool AlarmHandling::mayAlarm(int slot) {
+    if (acknowledged(slot)) {
+        return false;
+    }
+    if (slot < 0 || slot >= kMaxEntries || !quiet_.quiet(slot, services_.clock.now())) {
+        return true;
+    }
+    heldBack_.set(static_cast<std::size_t>(slot));
+    scheduleQuietEnd();
+    return false;
+}
+
+void AlarmHandling::quietHoursCheck() {
+    const QDateTime now = services_.clock.now();
+    for (int slot = 0; slot < kMaxEntries; ++slot) {
+        if (!heldBack_.test(static_cast<std::size_t>(slot)) || quiet_.quiet(slot, now)) {
+            continue;
+        }
+        heldBack_.reset(static_cast<std::size_t>(slot));
+        if (failing(slot) && !acknowledged(slot) && !paused(slot)) {
+            Q_EMIT quietEnded(slot);
+        }
+    }
+    scheduleQuietEnd();
+}
+
+void AlarmHandling::scheduleQuietEnd() {
+    if (heldBack_.none()) {
+        tmrQuietEnd_.stop();
+        return;
+    }
+    const QDateTime now = services_.clock.now();
+    qint64 waitMs = kMostQuietWaitMs;
+    for (int slot = 0; slot < kMaxEntries; ++slot) {
+        if (heldBack_.test(static_cast<std::size_t>(slot))) {
+            if (const std::optional<QDateTime> change = quiet_.nextChange(slot, now)) {
+                waitMs = std::clamp<qint64>(now.msecsTo(*change), 0, waitMs);
+            }
+        }
+    }
+    tmrQuietEnd_.start(static_cast<int>(waitMs));
 }
 
 void AlarmHandling::recovered(int slot) {
+    if (slot >= 0 && slot < kMaxEntries) {
+        heldBack_.reset(static_cast<std::size_t>(slot));
+    }
     if (list_.forgetAcknowledgement(slot)) {
         Q_EMIT handlingChanged(slot);
     }

@@ -4,20 +4,25 @@
 #include "core/Services.h"
 #include "monitor/CheckOutcome.h"
 #include "monitor/EntryList.h"
+#include "monitor/QuietTimes.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <bitset>
 
 namespace tarvik {
 
 class Alarm;
 
 // What the operator has said about the alarms of one kind of entry: a failure acknowledged,
-// checks paused. Both are stored in the entry's own keys, so they last across restarts,
-// move with the entry when an earlier one is removed and are seen by every reader of the
-// settings file. An acknowledged entry's failures are checked, logged and shown but keep no
-// alarm going and are neither spoken nor notified; the acknowledgement ends when the entry
-// answers again. A paused entry is not checked at all until it is resumed.
+// checks paused, quiet hours. All are stored in the entry's own keys (quiet hours also for
+// every entry), so they last across restarts, move with the entry when an earlier one is
+// removed and are seen by every reader of the settings file. An acknowledged entry's failures
+// are checked, logged and shown but keep no alarm going and are neither spoken nor notified;
+// the acknowledgement ends when the entry answers again. A failure in the entry's quiet hours
+// is treated alike, and when the quiet hours end with the entry still failing, quietEnded
+// asks for its alarm then. A paused entry is not checked at all until it is resumed.
 class AlarmHandling final : public QObject {
     Q_OBJECT
 public:
@@ -34,10 +39,14 @@ public:
     // Adds to a failed check of the entry when and why its failure was acknowledged.
     void describe(CheckOutcome& outcome) const;
 
-    // A reported failure of the entry: whether it may sound the alarm, speak and notify.
-    bool mayAlarm(int slot) const;
-    // The entry answered: an acknowledgement of its failure is over.
+    // A reported failure of the entry: whether it may sound the alarm, speak and notify. A
+    // failure held back by quiet hours is remembered until they end.
+    bool mayAlarm(int slot);
+    // The entry answered: an acknowledgement of its failure is over, and a failure held back
+    // by quiet hours is forgotten.
     void recovered(int slot);
+    // The timer "tmrQuietEnd": the quiet hours of a held-back failure may have ended.
+    void quietHoursCheck();
 
     // Acknowledges the entry's failure with the operator's reason (one line, shortened to
     // kMostReasonChars), says so in the log and releases the entry's hold on the alarm.
@@ -54,11 +63,22 @@ public:
 Q_SIGNALS:
     // The entry was acknowledged, its acknowledgement ended, or it was paused or resumed.
     void handlingChanged(int slot);
+    // The quiet hours that held back a failure of the entry are over, and it still fails.
+    void quietEnded(int slot);
 
 private:
+    // Looked at again at least this often while a failure is held back, so a clock set
+    // forward or a suspended machine delays its alarm no longer.
+    static constexpr qint64 kMostQuietWaitMs = 3600 * 1000;
+
+    void scheduleQuietEnd();
+
     Services services_;
     EntryList list_;
     Alarm& alarm_;
+    QuietTimes quiet_;
+    QTimer tmrQuietEnd_;
+    std::bitset<kMaxEntries> heldBack_;
 };
 
 } // namespace tarvik

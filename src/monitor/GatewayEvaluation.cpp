@@ -54,6 +54,10 @@ std::vector<GatewayFinding> GatewayEvaluation::run() {
     return findings;
 }
 
+void GatewayEvaluation::warnAfterQuietHours(int slot) {
+    WarnOfFailure(services_, kGatewayOutage, slot);
+}
+
 void GatewayEvaluation::failed(int slot, bool alarming) {
     WriteLog(services_,
              QStringLiteral("Service Failed Test ") +

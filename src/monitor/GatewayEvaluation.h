@@ -37,6 +37,10 @@ public:
     // Evaluates the last round unless it has been; the findings in slot order.
     std::vector<GatewayFinding> run();
 
+    // The desktop notification of a failure that quiet hours held back. Its sentence is
+    // spoken as the findings count it, like any other.
+    void warnAfterQuietHours(int slot);
+
     // Failed findings since the warning was last spoken.
     qint16 speakCount() const { return intSpeakCount_; }
 

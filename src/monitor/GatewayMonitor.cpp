@@ -24,6 +24,11 @@ GatewayMonitor::GatewayMonitor(Services services, QObject* parent)
     connect(&evaluationTimer_, &QTimer::timeout, this, &GatewayMonitor::evaluate);
     connect(&graceTimer_, &QTimer::timeout, this, &GatewayMonitor::endGracePeriod);
     connect(&socket_, &GateSocket::datagramArrived, this, &GatewayMonitor::datagramArrived);
+    // Quiet hours held back the alarm of a gateway that still fails: it sounds now.
+    connect(&handling_, &AlarmHandling::quietEnded, this, [this](int slot) {
+        evaluation_.warnAfterQuietHours(slot);
+        alarm_.request(slot);
+    });
 }
 
 void GatewayMonitor::start() {

@@ -42,10 +42,23 @@ QString RecordFailure(const Services& services, const OutageFields& fields, int 
     if (!ParseDateTimeText(GetMonSetting(store, downKey))) {
         SaveMonSetting(store, downKey, outageStart ? DateTimeText(*outageStart) : failed);
     }
-    const QString sentence = WarningSentence(GetMonSetting(store, SlotKey(fields.name, slot)),
-                                             GetMonSetting(store, failKey),
-                                             GetMonSetting(store, downKey), services.clock.now());
-    if (notify && NotificationsOn(store)) {
+    if (!notify) {
+        return StoredWarning(services, fields, slot);
+    }
+    return WarnOfFailure(services, fields, slot);
+}
+
+QString StoredWarning(const Services& services, const OutageFields& fields, int slot) {
+    SettingsStore& store = services.store;
+    return WarningSentence(GetMonSetting(store, SlotKey(fields.name, slot)),
+                           GetMonSetting(store, SlotKey(fields.lastFail, slot)),
+                           GetMonSetting(store, SlotKey(fields.downSince, slot)),
+                           services.clock.now());
+}
+
+QString WarnOfFailure(const Services& services, const OutageFields& fields, int slot) {
+    const QString sentence = StoredWarning(services, fields, slot);
+    if (NotificationsOn(services.store)) {
         services.notifier.notify(EntryOf(fields, slot), ApplicationTitle(), sentence);
     }
     return sentence;

@@ -27,6 +27,12 @@ QString RecordFailure(const Services& services, const OutageFields& fields, int 
                       const std::optional<QDateTime>& outageStart = std::nullopt,
                       bool notify = true);
 
+// The warning sentence of the slot's outage as stored.
+QString StoredWarning(const Services& services, const OutageFields& fields, int slot);
+// The warning sentence of the slot's outage as stored, shown as a desktop notification unless
+// the Notify setting switches those off.
+QString WarnOfFailure(const Services& services, const OutageFields& fields, int slot);
+
 // A slot that answers: its outage, if any, is over.
 void EndOutage(const Services& services, const OutageFields& fields, int slot);
 

@@ -42,6 +42,16 @@ WebMonitor::WebMonitor(Services services, QObject* parent)
     DeclareTimer(tmrMon_, QStringLiteral("tmrMon"), kCheckIntervalMs);
     tmrMon_.setParent(this);
     connect(&tmrMon_, &QTimer::timeout, this, &WebMonitor::checkRound);
+    connect(&handling_, &AlarmHandling::quietEnded, this, &WebMonitor::quietEnded);
+}
+
+// Quiet hours held back the alarm of a server that still fails: it sounds now, as it would
+// have at the failure.
+void WebMonitor::quietEnded(int slot) {
+    if (!services_.state.blnRebootPending[slot]) {
+        alarm_.request(slot);
+    }
+    Speak(services_, WarnOfFailure(services_, kWebOutage, slot));
 }
 
 void WebMonitor::start() {

@@ -50,6 +50,7 @@ private:
     void succeeded(int slot);
     void failed(int slot, const QString& url);
     void failedUnreported(int slot);
+    void quietEnded(int slot);
 
     Services services_;
     FailureConfirmation confirmation_;

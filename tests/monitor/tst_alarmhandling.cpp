@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 using namespace tarvik;
@@ -97,6 +98,60 @@ private Q_SLOTS:
         QVERIFY(!monitor.handling().failing(0));
         QVERIFY(!monitor.handling().acknowledge(0, QStringLiteral("late")));
         QVERIFY(monitor.alarm().sounding());
+    }
+
+    // A failure in quiet hours is checked, stored and logged but raises nothing; when the
+    // window ends with the server still down, the alarm, the warning and the notification
+    // come then. One that answered again meanwhile raises nothing at the end.
+    void quietHoursHoldTheAlarmUntilTheyEnd() {
+        rig->setMon(MonKey::QuietHours, QStringLiteral("Sat 09:00-10:30"));
+        rig->setMon(SlotKey(ServerField::QuietHours, 1), QStringLiteral("Sat 09:30-10:40"));
+        WebMonitor monitor(rig->services());
+        const QString said = rig->sayThis();
+        monitor.checkRound();
+        QVERIFY(!monitor.alarm().sounding());
+        QCOMPARE(rig->sayThis(), said);
+        QVERIFY(rig->notifier.shown.isEmpty());
+        QCOMPARE(rig->logLines().size(), 2);
+        QCOMPARE(rig->mon(QStringLiteral("DownSince0")), QStringLiteral("14/03/2026 10:00:00"));
+        auto& timer = *monitor.handling().findChild<QTimer*>(QStringLiteral("tmrQuietEnd"));
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 30 * 60 * 1000);
+
+        // Web2 answers before its own window ends: nothing is left to raise for it.
+        serverAnswers(1, true);
+        rig->clock.advance(20 * 60);
+        monitor.checkRound();
+        rig->clock.advance(10 * 60);
+        monitor.handling().quietHoursCheck();
+        QVERIFY(monitor.alarm().sounding());
+        QVERIFY(rig->sayThis().startsWith(
+            QStringLiteral("Warning! Critical service failure for Web1")));
+        QCOMPARE(rig->notifier.shown.size(), 1);
+        QVERIFY(!timer.isActive());
+        monitor.alarm().release(0);
+        QVERIFY(!monitor.alarm().sounding());
+
+        // Outside the window a failure alarms at once, as ever.
+        monitor.checkRound();
+        QVERIFY(monitor.alarm().sounding());
+    }
+
+    // A schedule that does not parse is said once in the log and ignored.
+    void badQuietHoursAreSaidOnceAndIgnored() {
+        rig->setMon(MonKey::QuietHours, QStringLiteral("Mo 02:00-03:00"));
+        WebMonitor monitor(rig->services());
+        monitor.checkRound();
+        monitor.checkRound();
+        QVERIFY(monitor.alarm().sounding());
+        QStringList told;
+        for (const QString& line : rig->logLines()) {
+            if (line.contains(QStringLiteral("QuietHours"))) {
+                told << line;
+            }
+        }
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("unknown weekday")), qPrintable(told[0]));
     }
 
     // A paused server is not fetched and nothing of it is stored until it is resumed; pausing
