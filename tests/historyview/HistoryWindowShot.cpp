@@ -108,8 +108,12 @@ struct ShopChecks {
         const QDateTime since = kNow.addSecs(-SpanSeconds(span));
         for (const Down& down : outages) {
             if (down.start.addSecs(down.seconds) >= since) {
-                history.outages.push_back(
-                    {down.start, down.start.addSecs(down.seconds), down.seconds, down.reason});
+                history.outages.push_back({down.start,
+                                           down.start.addSecs(down.seconds),
+                                           down.seconds,
+                                           down.reason,
+                                           {},
+                                           {}});
             }
         }
         const bool summarise = span == HistorySpan::Month || span == HistorySpan::Year;

@@ -1,5 +1,6 @@
 #include "MenuTestKit.h"
 #include "core/DateTimeText.h"
+#include "editors/frmNewServer.h"
 #include "gateway/FrmGateWay.h"
 #include "ui/ElidedLabel.h"
 #include "ui/WindowStyle.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
         RightClick(*program, label, QStringLiteral("mnuGatePause"));
         QCOMPARE(program->mon(QStringLiteral("GatePaused0")), QString());
         QCOMPARE(Background(*label), kLabelBlack);
+        RightClick(*program, label);
         QCOMPARE(MenuItem(*program, QStringLiteral("mnuGatePause")).text(),
                  QStringLiteral("Pause Checks"));
         gateway.tmrUpdater_Timer();

@@ -86,6 +86,10 @@ private Q_SLOTS:
                      "tarvik_last_check_timestamp_seconds" + web + " 1765700050.123",
                      "tarvik_last_check_timestamp_seconds" + gate + " 1765700050.123",
                      "tarvik_down_since_timestamp_seconds" + web + " 1765700050.123",
+                     "tarvik_acknowledged" + web + " 0",
+                     "tarvik_acknowledged" + gate + " 0",
+                     "tarvik_paused" + web + " 0",
+                     "tarvik_paused" + gate + " 0",
                      "tarvik_alarm{kind=\"web\"} 1",
                      "tarvik_alarm{kind=\"gateway\"} 0",
                  }));

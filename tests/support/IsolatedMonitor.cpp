@@ -75,6 +75,14 @@ QString IsolatedMonitor::mon(const QString& key) const {
     return IniSettingsStore(configFolder()).value(kApplication, kMonSection, key);
 }
 
+void IsolatedMonitor::setMon(const QString& key, const QString& value) const {
+    IniSettingsStore(configFolder()).setValue(kApplication, kMonSection, key, value);
+}
+
+QString IsolatedMonitor::sayThis() const {
+    return IniSettingsStore(configFolder()).value(kApplication, kSpeechSection, kSayThisKey);
+}
+
 QStringList IsolatedMonitor::logLines() const {
     QStringList lines;
     const QDir folder(binFolder());

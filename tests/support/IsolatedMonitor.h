@@ -36,6 +36,10 @@ public:
     QString runtimeFolder() const { return root_.path() + QStringLiteral("/runtime"); }
     // A value of section Mon of the monitor's settings, read as another process reads it.
     QString mon(const QString& key) const;
+    // Stores a value of section Mon as another process stores it.
+    void setMon(const QString& key, const QString& value) const;
+    // The sentence last handed to the speaker.
+    QString sayThis() const;
     // The lines of every log file the monitor wrote.
     QStringList logLines() const;
 
