@@ -232,7 +232,7 @@ private Q_SLOTS:
         chart.resize(720, 300);
         chart.setSeries(
             MakeChartSeries(HistorySpan::Day, Hours(0), kNow, points,
-                            {{Hours(15), Hours(16), 3600, QStringLiteral("no answer")}}));
+                            {{Hours(15), Hours(16), 3600, QStringLiteral("no answer"), {}, {}}}));
         const QImage picture = Picture(chart, twice);
         const qreal ratio = picture.devicePixelRatio();
         const QRectF plot = chart.plotArea();
@@ -273,9 +273,9 @@ private Q_SLOTS:
         HistoryChart chart;
         chart.setPalette(Colours(false));
         chart.resize(720, 300);
-        chart.setSeries(
-            MakeChartSeries(HistorySpan::Year, since, kNow, points,
-                            {{outage, outage.addSecs(180), 180, QStringLiteral("no answer")}}));
+        chart.setSeries(MakeChartSeries(
+            HistorySpan::Year, since, kNow, points,
+            {{outage, outage.addSecs(180), 180, QStringLiteral("no answer"), {}, {}}}));
         const QImage picture = Picture(chart, true);
         const QRectF plot = chart.plotArea();
         const qreal high = plot.top() + 3;

@@ -236,8 +236,8 @@ private Q_SLOTS:
         source->setHistory([=](qint64, HistorySpan, const QDateTime&) {
             EntryHistory history;
             history.outages = {
-                {earlierStart, earlierEnd, 200, QStringLiteral("Connection refused")},
-                {ongoingStart, QDateTime(), 3725, QStringLiteral("no answer")},
+                {earlierStart, earlierEnd, 200, QStringLiteral("Connection refused"), {}, {}},
+                {ongoingStart, QDateTime(), 3725, QStringLiteral("no answer"), {}, {}},
             };
             return history;
         });
