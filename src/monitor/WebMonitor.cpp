@@ -15,8 +15,8 @@ const OutageFields kWebOutage{ServerField::MName, ServerField::LFail, ServerFiel
 
 // A fetch of url: up when it brings back any content. Errors (no response, a refused
 // connection, an unusable URL) count as no content. Yields to the event loop before and after
-// the fetch.
-void CheckUrl(HttpFetcher& http, const QString& url, CheckOutcome& outcome) {
+// the fetch. Returns what the fetch brought back.
+FetchResult CheckUrl(HttpFetcher& http, const QString& url, CheckOutcome& outcome) {
     YieldToEventLoop();
     const FetchResult result = http.fetch(url);
     YieldToEventLoop();
@@ -27,6 +27,7 @@ void CheckUrl(HttpFetcher& http, const QString& url, CheckOutcome& outcome) {
     } else if (!outcome.up) {
         outcome.reason = QStringLiteral("HTTP %1 with no content").arg(result.status);
     }
+    return result;
 }
 } // namespace
 
@@ -34,7 +35,7 @@ WebMonitor::WebMonitor(Services services, QObject* parent)
     : QObject(parent), services_(services),
       confirmation_(services.store, Setting::ServerFailuresBeforeAlarm,
                     SettingsProblemReport(services)),
-      alarm_(services.beeper, QStringLiteral("tmrAlert")) {
+      certificates_(services), alarm_(services.beeper, QStringLiteral("tmrAlert")) {
     setObjectName(QStringLiteral("webMonitor"));
     alarm_.setParent(this);
     DeclareTimer(tmrMon_, QStringLiteral("tmrMon"), kCheckIntervalMs);
@@ -74,7 +75,7 @@ void WebMonitor::checkRound() {
         CheckOutcome outcome;
         outcome.slot = slot;
         outcome.target = url;
-        CheckUrl(services_.http, url, outcome);
+        const FetchResult fetched = CheckUrl(services_.http, url, outcome);
         if (stopped_) {
             break;
         }
@@ -91,6 +92,7 @@ void WebMonitor::checkRound() {
         } else {
             failedUnreported(slot);
         }
+        certificates_.checked(slot, url, fetched);
         round.push_back(std::move(outcome));
     }
     running_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 #include "monitor/Alarm.h"
+#include "monitor/CertificateWatch.h"
 #include "monitor/CheckOutcome.h"
 #include "monitor/FailureConfirmation.h"
 
@@ -50,6 +51,7 @@ private:
 
     Services services_;
     FailureConfirmation confirmation_;
+    CertificateWatch certificates_;
     QTimer tmrMon_;
     Alarm alarm_;
     bool running_ = false;

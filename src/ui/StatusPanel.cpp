@@ -1,5 +1,6 @@
 #include "ui/StatusPanel.h"
 
+#include "core/EntryKeys.h"
 #include "core/EventLoop.h"
 #include "core/PanelText.h"
 
@@ -16,6 +17,7 @@ void StatusPanel::click(int slot) {
         row.label->setText(list_.value(slot, row.field));
     }
     showDownTime(slot);
+    showCertificate(slot);
     selected_ = static_cast<qint16>(slot);
 }
 
@@ -25,6 +27,7 @@ void StatusPanel::click(int slot) {
 void StatusPanel::refresh() {
     const int slot = selected_;
     showDownTime(slot);
+    showCertificate(slot);
     rows_.currentTime->setText(CurrentTimeText(services_.clock.now()));
     YieldToEventLoop();
     rows_.nextScan->setText(NextScanText(list_.value(slot, rows_.lastCheckField),
@@ -34,6 +37,13 @@ void StatusPanel::refresh() {
 void StatusPanel::showDownTime(int slot) {
     rows_.downTime->setText(
         DownTimeText(list_.value(slot, rows_.downSinceField), services_.clock.now()));
+}
+
+void StatusPanel::showCertificate(int slot) {
+    if (rows_.certificate != nullptr) {
+        rows_.certificate->setText(
+            CertificateText(list_.value(slot, ServerField::CertExpires), services_.clock.now()));
+    }
 }
 
 } // namespace tarvik

@@ -29,6 +29,9 @@ public:
         QString lastCheckField;
         // Seconds from one check of a slot to the next, as the check timer stands now.
         std::function<int()> intervalSeconds;
+        // When the web server's certificate expires, kept current like the down time; none
+        // for gateways.
+        QLabel* certificate = nullptr;
     };
 
     // selected is the window's selected slot, which a click sets.
@@ -45,6 +48,7 @@ public:
 
 private:
     void showDownTime(int slot);
+    void showCertificate(int slot);
 
     Services services_;
     EntryList list_;

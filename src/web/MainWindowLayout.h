@@ -18,6 +18,8 @@ struct MainWindowControls {
     QLabel* lblDT;
     QLabel* lblCurrentTime;
     QLabel* lblNextcheck;
+    // The blank row below the panel, which tells when an HTTPS server's certificate expires.
+    QLabel* Label3;
     PingPanel ping;
     ButtonBar buttons;
 };

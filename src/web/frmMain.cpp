@@ -71,7 +71,8 @@ StatusPanel::Rows frmMain::statusRows() {
             ui_.lblCurrentTime,
             ui_.lblNextcheck,
             ServerField::Lcheck,
-            [this] { return monitor_.checkIntervalSeconds(); }};
+            [this] { return monitor_.checkIntervalSeconds(); },
+            ui_.Label3};
 }
 
 void frmMain::connectControls() {
