@@ -1,6 +1,9 @@
 #include "core/Notices.h"
 
+#include "core/AppTitle.h"
 #include "core/EntryKeys.h"
+#include "core/MonSettings.h"
+#include "core/NumberSetting.h"
 #include "core/Services.h"
 
 #include <algorithm>
@@ -29,6 +32,19 @@ void Speak(const Services& services, const QString& sentence) {
         ReadSpeechSerial(store.value(kApplication, kSpeechSection, kSayThisSerialKey)).value_or(0);
     store.setValues(kApplication, kSpeechSection,
                     {{kSayThisKey, sentence}, {kSayThisSerialKey, QString::number(serial + 1)}});
+}
+
+void NotifyDesktop(const Services& services, EntryKind kind, int slot, const QString& sentence) {
+    // On unless the operator has switched them off; anything unrecognised leaves them on,
+    // since a missed failure costs more than an unwanted notice.
+    if (!ReadSwitch(GetMonSetting(services.store, MonKey::Notify)).value_or(true)) {
+        return;
+    }
+    // Names the entry for the notifier, so that each entry keeps one notification on screen.
+    const QString entry =
+        (kind == EntryKind::Server ? QStringLiteral("web ") : QStringLiteral("gateway ")) +
+        QString::number(slot);
+    services.notifier.notify(entry, ApplicationTitle(), sentence);
 }
 
 void WriteLog(const Services& services, const QString& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EntryKeys.h"
 #include "core/ProblemReport.h"
 
 #include <QString>
@@ -21,6 +22,10 @@ std::optional<quint64> ReadSpeechSerial(QStringView text);
 // Hands a sentence to the outside speech program through the SayThis value, while the
 // speech switch is on, and raises SayThisSerial once the sentence is stored.
 void Speak(const Services& services, const QString& sentence);
+
+// Shows the sentence as the entry's desktop notification, titled with the application's
+// title, unless the Notify setting switches those off.
+void NotifyDesktop(const Services& services, EntryKind kind, int slot, const QString& sentence);
 
 // Appends a line to the day's log file.
 void WriteLog(const Services& services, const QString& event);

@@ -20,4 +20,14 @@ QString NextScanText(const QString& lastCheck, const QDateTime& now, int interva
 // The clock's time of day, hours 00 to 23.
 QString CurrentTimeText(const QDateTime& now);
 
+// Whole days from now until a certificate expires, rounded down: negative once it has expired.
+int CertificateDaysLeft(const QDateTime& expires, const QDateTime& now);
+
+// "expires in N days", "expires in 1 day", or "has expired" once daysLeft is negative.
+QString CertificateExpiryPhrase(int daysLeft);
+
+// The certificate row: "    Certificate expires in N days" while the stored expiry is a
+// date-time, empty otherwise.
+QString CertificateText(const QString& expires, const QDateTime& now);
+
 } // namespace tarvik

@@ -1,30 +1,13 @@
 #include "monitor/Outage.h"
 
-#include "core/AppTitle.h"
 #include "core/DateTimeText.h"
 #include "core/DurationText.h"
 #include "core/EntryKeys.h"
 #include "core/MonSettings.h"
-#include "core/NumberSetting.h"
+#include "core/Notices.h"
 #include "core/Services.h"
 
 namespace tarvik {
-namespace {
-
-// On unless the operator has switched them off; anything unrecognised leaves them on, since
-// a missed failure costs more than an unwanted notice.
-bool NotificationsOn(SettingsStore& store) {
-    return ReadSwitch(GetMonSetting(store, MonKey::Notify)).value_or(true);
-}
-
-// Names the entry for the notifier, so that each entry keeps one notification on screen.
-QString EntryOf(const OutageFields& fields, int slot) {
-    const QString kind =
-        fields.name == ServerField::MName ? QStringLiteral("web ") : QStringLiteral("gateway ");
-    return kind + QString::number(slot);
-}
-
-} // namespace
 
 QString RecordFailure(const Services& services, const OutageFields& fields, int slot,
                       const QString& checkField, const std::optional<QDateTime>& outageStart,
@@ -58,9 +41,9 @@ QString StoredWarning(const Services& services, const OutageFields& fields, int 
 
 QString WarnOfFailure(const Services& services, const OutageFields& fields, int slot) {
     const QString sentence = StoredWarning(services, fields, slot);
-    if (NotificationsOn(services.store)) {
-        services.notifier.notify(EntryOf(fields, slot), ApplicationTitle(), sentence);
-    }
+    NotifyDesktop(services,
+                  fields.name == ServerField::MName ? EntryKind::Server : EntryKind::Gateway, slot,
+                  sentence);
     return sentence;
 }
 

@@ -15,8 +15,8 @@ const OutageFields kWebOutage{ServerField::MName, ServerField::LFail, ServerFiel
 
 // A fetch of url: up when it brings back any content. Errors (no response, a refused
 // connection, an unusable URL) count as no content. Yields to the event loop before and after
-// the fetch.
-void CheckUrl(HttpFetcher& http, const QString& url, CheckOutcome& outcome) {
+// the fetch. Returns what the fetch brought back.
+FetchResult CheckUrl(HttpFetcher& http, const QString& url, CheckOutcome& outcome) {
     YieldToEventLoop();
     const FetchResult result = http.fetch(url);
     YieldToEventLoop();
@@ -27,6 +27,7 @@ void CheckUrl(HttpFetcher& http, const QString& url, CheckOutcome& outcome) {
     } else if (!outcome.up) {
         outcome.reason = QStringLiteral("HTTP %1 with no content").arg(result.status);
     }
+    return result;
 }
 } // namespace
 
@@ -34,7 +35,7 @@ WebMonitor::WebMonitor(Services services, QObject* parent)
     : QObject(parent), services_(services),
       confirmation_(services.store, Setting::ServerFailuresBeforeAlarm,
                     SettingsProblemReport(services)),
-      alarm_(services.beeper, QStringLiteral("tmrAlert")),
+      certificates_(services), alarm_(services.beeper, QStringLiteral("tmrAlert")),
       handling_(services, EntryKind::Server, alarm_) {
     setObjectName(QStringLiteral("webMonitor"));
     alarm_.setParent(this);
@@ -89,7 +90,7 @@ void WebMonitor::checkRound() {
         CheckOutcome outcome;
         outcome.slot = slot;
         outcome.target = url;
-        CheckUrl(services_.http, url, outcome);
+        const FetchResult fetched = CheckUrl(services_.http, url, outcome);
         if (stopped_) {
             break;
         }
@@ -106,6 +107,7 @@ void WebMonitor::checkRound() {
         } else {
             failedUnreported(slot);
         }
+        certificates_.checked(slot, url, fetched);
         handling_.describe(outcome);
         round.push_back(std::move(outcome));
     }

@@ -3,6 +3,7 @@
 #include "core/Services.h"
 #include "monitor/Alarm.h"
 #include "monitor/AlarmHandling.h"
+#include "monitor/CertificateWatch.h"
 #include "monitor/CheckOutcome.h"
 #include "monitor/FailureConfirmation.h"
 
@@ -54,6 +55,7 @@ private:
 
     Services services_;
     FailureConfirmation confirmation_;
+    CertificateWatch certificates_;
     QTimer tmrMon_;
     Alarm alarm_;
     AlarmHandling handling_;

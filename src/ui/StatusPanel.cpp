@@ -1,5 +1,6 @@
 #include "ui/StatusPanel.h"
 
+#include "core/EntryKeys.h"
 #include "core/EventLoop.h"
 #include "core/PanelText.h"
 #include "ui/WindowStyle.h"
@@ -19,6 +20,7 @@ void StatusPanel::click(int slot) {
     }
     showDownTime(slot);
     showHandling(slot);
+    showCertificate(slot);
     selected_ = static_cast<qint16>(slot);
 }
 
@@ -29,6 +31,7 @@ void StatusPanel::refresh() {
     const int slot = selected_;
     showDownTime(slot);
     showHandling(slot);
+    showCertificate(slot);
     rows_.currentTime->setText(CurrentTimeText(services_.clock.now()));
     YieldToEventLoop();
     rows_.nextScan->setText(NextScanText(list_.value(slot, rows_.lastCheckField),
@@ -55,6 +58,13 @@ void StatusPanel::showHandling(int slot) {
     if (rows_.handling->text() != text) {
         rows_.handling->setText(text);
         rows_.handling->setToolTip(PlainToolTip(notes.join(u'\n')));
+    }
+}
+
+void StatusPanel::showCertificate(int slot) {
+    if (rows_.certificate != nullptr) {
+        rows_.certificate->setText(
+            CertificateText(list_.value(slot, ServerField::CertExpires), services_.clock.now()));
     }
 }
 

@@ -34,6 +34,9 @@ public:
         // Whether the entry's checks are paused and its failure acknowledged; blank when
         // neither.
         QLabel* handling;
+        // When the web server's certificate expires, kept current like the down time; none
+        // for gateways.
+        QLabel* certificate = nullptr;
     };
 
     // selected is the window's selected slot, which a click sets.
@@ -51,6 +54,7 @@ public:
 private:
     void showDownTime(int slot);
     void showHandling(int slot);
+    void showCertificate(int slot);
 
     Services services_;
     EntryList list_;

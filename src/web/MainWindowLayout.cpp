@@ -36,7 +36,8 @@ void layOutStatusPanel(QWidget& w, MainWindowControls& c) {
                                  QStringLiteral("lblCurrentTime"), 5040);
     c.lblNextcheck = statusRow(w, QStringLiteral("Label11"), QStringLiteral("    Next Scan"),
                                QStringLiteral("lblNextcheck"), 5280);
-    PanelLabel(w, QStringLiteral("Label3"), kCaptionLeft, 5520, kPanelInnerWidth, kRowHeight);
+    c.Label3 =
+        PanelLabel(w, QStringLiteral("Label3"), kCaptionLeft, 5520, kPanelInnerWidth, kRowHeight);
 }
 
 const PingPanelPlaces kPingPanel{

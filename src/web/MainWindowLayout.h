@@ -20,6 +20,8 @@ struct MainWindowControls {
     QLabel* lblNextcheck;
     // The blank row under the down time: what the operator said of the entry.
     QLabel* Label1;
+    // The blank row below the panel, which tells when an HTTPS server's certificate expires.
+    QLabel* Label3;
     PingPanel ping;
     ButtonBar buttons;
 };

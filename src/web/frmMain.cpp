@@ -72,7 +72,8 @@ StatusPanel::Rows frmMain::statusRows() {
             ui_.lblNextcheck,
             ServerField::Lcheck,
             [this] { return monitor_.checkIntervalSeconds(); },
-            ui_.Label1};
+            ui_.Label1,
+            ui_.Label3};
 }
 
 void frmMain::connectControls() {

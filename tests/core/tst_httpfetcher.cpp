@@ -1,10 +1,7 @@
 #include "core/platform/CurlHttpFetcher.h"
 #include "support/LocalHttpServer.h"
+#include "support/TlsServer.h"
 
-#include <QProcess>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -14,43 +11,10 @@
 using namespace tarvik;
 using tarvik::test::EndlessHeaderServer;
 using tarvik::test::LocalHttpServer;
+using tarvik::test::MakeTestCertificate;
+using tarvik::test::TlsServer;
 
 namespace {
-
-// An HTTPS server on 127.0.0.1 that answers each request path with a fixed response.
-class TlsServer final {
-public:
-    explicit TlsServer(const QSslConfiguration& config) {
-        server_.setSslConfiguration(config);
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, &server_, [this] {
-            auto* socket = static_cast<QSslSocket*>(server_.nextPendingConnection());
-            QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
-                request_ += socket->readAll();
-                if (!request_.contains("\r\n\r\n")) {
-                    return;
-                }
-                ++requests;
-                const QByteArray path = request_.split(' ').value(1);
-                request_.clear();
-                socket->write(responses.value(path, "HTTP/1.1 404 Not Found\r\n"
-                                                    "Content-Length: 0\r\n\r\n"));
-                socket->disconnectFromHost();
-            });
-        });
-    }
-
-    QString url(const QString& path) const {
-        return QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-
-    QHash<QByteArray, QByteArray> responses; // by request path
-    int requests = 0;
-
-private:
-    QSslServer server_;
-    QByteArray request_;
-};
 
 // A server on 127.0.0.1 whose answer has a whole header and then a body that comes one piece a
 // second: it ends after `pieces` pieces, or never, or stops coming, or the connection closes
@@ -143,33 +107,15 @@ class HttpFetcherTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // A self-signed certificate for 127.0.0.1, made once for the TLS cases.
+    // A self-signed certificate for 127.0.0.1 that expires in 3 days, made once for the TLS
+    // cases.
     void initTestCase() {
-        if (!QSslSocket::supportsSsl()) {
-            return;
+        if (const auto made = MakeTestCertificate(dir_.path(), 3)) {
+            certFile_ = made->file;
+            tls_ = made->server;
+            certificateExpires_ = made->certificate.expiryDate();
+            haveTls_ = true;
         }
-        const QString key = dir_.filePath(QStringLiteral("key.pem"));
-        certFile_ = dir_.filePath(QStringLiteral("cert.pem"));
-        QProcess openssl;
-        openssl.setStandardOutputFile(QProcess::nullDevice());
-        openssl.setStandardErrorFile(QProcess::nullDevice());
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
-                       key, QStringLiteral("-out"), certFile_});
-        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-            return;
-        }
-        QFile keyFile(key);
-        QFile certFile(certFile_);
-        QVERIFY(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
-        tls_ = QSslConfiguration::defaultConfiguration();
-        tls_.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
-        tls_.setLocalCertificate(QSslCertificate(certFile.readAll()));
-        haveTls_ = true;
     }
 
     void fetchableUrls_data() {
@@ -425,9 +371,74 @@ private Q_SLOTS:
         }
     }
 
+    // The leaf certificate's expiry comes with an answer over HTTPS, from the server that gave
+    // it; plain HTTP has none.
+    void certificateExpiry_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("https");
+        QTest::newRow("https") << "/" << true;
+        QTest::newRow("https after a redirect") << "/moved" << true;
+        QTest::newRow("https error page") << "/missing" << true;
+        QTest::newRow("plain http") << "/" << false;
+    }
+    void certificateExpiry() {
+        if (!haveTls_) {
+            QSKIP("no TLS test certificate here");
+        }
+        QFETCH(QString, path);
+        QFETCH(bool, https);
+        TlsServer server(tls_);
+        server.responses.insert("/", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        server.responses.insert("/moved", "HTTP/1.1 301 Moved\r\nLocation: /\r\n"
+                                          "Content-Length: 0\r\n\r\n");
+        LocalHttpServer plain;
+        plain.route(QStringLiteral("/"), {200, "plain", false, {}});
+        CurlHttpFetcher fetcher(certFile_);
+        const FetchResult result = fetcher.fetch(
+            https ? server.url(path) : QStringLiteral("http://127.0.0.1:%1/").arg(plain.port()));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        if (!https) {
+            QVERIFY(!result.certificateExpires);
+            return;
+        }
+        QVERIFY(result.certificateExpires);
+        QCOMPARE(result.certificateExpires->timeSpec(), Qt::UTC);
+        QCOMPARE(*result.certificateExpires, certificateExpires_);
+        const qint64 fromNow =
+            QDateTime::currentDateTimeUtc().secsTo(*result.certificateExpires) - 3 * 24 * 3600;
+        QVERIFY2(fromNow > -120 && fromNow <= 0, qPrintable(QString::number(fromNow)));
+    }
+
+    void certificateTimes_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QDateTime>("time");
+        const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+        };
+        QTest::newRow("two-digit day")
+            << QByteArray("Mar 15 12:00:00 2027 GMT") << utc(2027, 3, 15, 12, 0, 0);
+        QTest::newRow("one-digit day")
+            << QByteArray("Jan  5 02:03:04 2031 GMT") << utc(2031, 1, 5, 2, 3, 4);
+        QTest::newRow("fraction") << QByteArray("Dec 31 23:59:59.25 2049 GMT")
+                                  << utc(2049, 12, 31, 23, 59, 59);
+        QTest::newRow("far off") << QByteArray("Dec 31 23:59:59 9999 GMT")
+                                 << utc(9999, 12, 31, 23, 59, 59);
+        QTest::newRow("no such day") << QByteArray("Feb 30 12:00:00 2027 GMT") << QDateTime();
+        QTest::newRow("no such month") << QByteArray("Mai 15 12:00:00 2027 GMT") << QDateTime();
+        QTest::newRow("no zone") << QByteArray("Mar 15 12:00:00 2027") << QDateTime();
+        QTest::newRow("other form") << QByteArray("2027-03-15 12:00:00 GMT") << QDateTime();
+        QTest::newRow("empty") << QByteArray() << QDateTime();
+    }
+    void certificateTimes() {
+        QFETCH(QByteArray, text);
+        QFETCH(QDateTime, time);
+        QCOMPARE(ParseCertificateTime(text).value_or(QDateTime()), time);
+    }
+
 private:
     QTemporaryDir dir_;
     QString certFile_;
+    QDateTime certificateExpires_;
     QSslConfiguration tls_;
     bool haveTls_ = false;
 };

@@ -200,6 +200,149 @@ private Q_SLOTS:
                  qPrintable(said[0]));
     }
 
+    // An HTTPS server's certificate: its expiry is stored as local time, and from the day it
+    // comes within the threshold it is warned of once a day, by log, speech and notification,
+    // without the alarm. The warned day is stored, so a restart does not warn again that day.
+    void certificateWarnedOnceADay() {
+        rig->setMon(MonKey::NoOfServers, QStringLiteral("1"));
+        const QString url = QStringLiteral("https://web1");
+        rig->setMon(SlotKey(ServerField::URL, 0), url);
+        const QDateTime expires = rig->clock.now().addDays(3).addSecs(90);
+        rig->http.results.insert(url, {true, QStringLiteral("ok"), {}, 200, 5, expires.toUTC()});
+        const auto round = [this] {
+            WebMonitor monitor(rig->services());
+            monitor.checkRound();
+            QVERIFY(!monitor.alarm().sounding());
+            QVERIFY(!Timer(monitor, QStringLiteral("tmrAlert0")).isActive());
+        };
+        const auto warnings = [this] { return rig->logLines().filter(QStringLiteral("Certif")); };
+
+        round();
+        QCOMPARE(rig->mon(QStringLiteral("CertExpires0")), QStringLiteral("17/03/2026 10:01:30"));
+        QCOMPARE(rig->mon(QStringLiteral("CertWarned0")), QStringLiteral("14/03/2026"));
+        QCOMPARE(warnings().size(), 1);
+        QVERIFY2(
+            warnings()[0].endsWith(QStringLiteral("Certificate of https://web1 expires in 3 days")),
+            qPrintable(warnings()[0]));
+        QCOMPARE(rig->sayThis(), QStringLiteral("The certificate of Web1 expires in 3 days."));
+        QCOMPARE(rig->notifier.shown.size(), 1);
+        QCOMPARE(rig->notifier.shown[0].entry, QStringLiteral("web 0"));
+        QCOMPARE(rig->notifier.shown[0].title, QStringLiteral("Tarvik"));
+        QCOMPARE(rig->notifier.shown[0].body,
+                 QStringLiteral("The certificate of Web1 expires in 3 days."));
+        QCOMPARE(rig->beeper.beeps, 0);
+
+        // Later the same day, by a monitor started anew: nothing more is said.
+        rig->clock.advance(13 * 3600);
+        round();
+        QCOMPARE(warnings().size(), 1);
+        QCOMPARE(rig->sayThis(), QStringLiteral("The certificate of Web1 expires in 3 days."));
+        QCOMPARE(rig->notifier.shown.size(), 1);
+
+        // The next day it is said again, with the day less.
+        rig->clock.advance(3600);
+        rig->setMon(QStringLiteral("Notify"), QStringLiteral("off"));
+        round();
+        QCOMPARE(rig->mon(QStringLiteral("CertWarned0")), QStringLiteral("15/03/2026"));
+        QCOMPARE(rig->sayThis(), QStringLiteral("The certificate of Web1 expires in 2 days."));
+        QCOMPARE(rig->notifier.shown.size(), 1);
+        QCOMPARE(rig->beeper.beeps, 0);
+    }
+
+    // Days left against the threshold setting; an empty sentence: no warning.
+    void certificateWarningThreshold_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<qint64>("expiresIn");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<bool>("badSetting");
+        const qint64 day = 24 * 3600;
+        QTest::newRow("absent, 14 days")
+            << QString() << 14 * day + 60 << "The certificate of Web1 expires in 14 days." << false;
+        QTest::newRow("absent, 15 days") << QString() << 15 * day << QString() << false;
+        QTest::newRow("30, 29 days")
+            << "30" << 29 * day << "The certificate of Web1 expires in 29 days." << false;
+        QTest::newRow("1, a day and a bit")
+            << "1" << day + 3600 << "The certificate of Web1 expires in 1 day." << false;
+        QTest::newRow("under a day")
+            << "1" << qint64(3600) << "The certificate of Web1 expires in 0 days." << false;
+        QTest::newRow("expired") << "1" << qint64(-60) << "The certificate of Web1 has expired."
+                                 << false;
+        QTest::newRow("0 is never") << "0" << qint64(-60) << QString() << false;
+        QTest::newRow("bad: default")
+            << "two weeks" << 10 * day << "The certificate of Web1 expires in 10 days." << true;
+        QTest::newRow("bad, too many") << "3651" << 20 * day << QString() << true;
+    }
+    void certificateWarningThreshold() {
+        QFETCH(QString, setting);
+        QFETCH(qint64, expiresIn);
+        QFETCH(QString, spoken);
+        QFETCH(bool, badSetting);
+        rig->setMon(MonKey::NoOfServers, QStringLiteral("1"));
+        const QString url = QStringLiteral("https://web1");
+        rig->setMon(SlotKey(ServerField::URL, 0), url);
+        rig->setMon(MonKey::CertWarningDays, setting);
+        rig->http.results.insert(
+            url,
+            {true, QStringLiteral("ok"), {}, 200, 5, rig->clock.now().addSecs(expiresIn).toUTC()});
+        WebMonitor monitor(rig->services());
+        monitor.checkRound();
+        QCOMPARE(rig->sayThis(), spoken);
+        // A later check reads the setting again, and says nothing more that day.
+        monitor.checkRound();
+        QCOMPARE(rig->notifier.shown.size(), spoken.isEmpty() ? 0 : 1);
+        const QStringList said = rig->logLines().filter(QStringLiteral("CertWarningDays"));
+        QCOMPARE(said.size(), badSetting ? 1 : 0);
+        if (badSetting) {
+            QVERIFY2(said[0].endsWith(QStringLiteral(" is not a whole number from 0 to 3650, so "
+                                                     "certificates are warned of 14 days ahead.")),
+                     qPrintable(said[0]));
+        }
+    }
+
+    // Only an HTTPS address's answer stores an expiry; an answer without one clears it, and a
+    // failed fetch leaves what is stored.
+    void certificateExpiryKept_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("carriesOne");
+        QTest::addColumn<QString>("stored");
+        const QString earlier = QStringLiteral("01/01/2027 00:00:00");
+        const QString fresh = QStringLiteral("20/03/2026 10:00:00");
+        QTest::newRow("https") << "https://web1" << true << true << fresh;
+        QTest::newRow("https in capitals") << "HTTPS://web1" << true << true << fresh;
+        QTest::newRow("https, none carried") << "https://web1" << true << false << QString();
+        QTest::newRow("http, redirected to https") << "http://web1" << true << true << QString();
+        QTest::newRow("failed fetch") << "https://web1" << false << false << earlier;
+    }
+    void certificateExpiryKept() {
+        QFETCH(QString, url);
+        QFETCH(bool, answered);
+        QFETCH(bool, carriesOne);
+        QFETCH(QString, stored);
+        rig->setMon(SlotKey(ServerField::URL, 0), url);
+        rig->setMon(QStringLiteral("CertExpires0"), QStringLiteral("01/01/2027 00:00:00"));
+        rig->setMon(MonKey::CertWarningDays, QStringLiteral("5"));
+        FetchResult result{answered, QStringLiteral("ok"), {}, 200, 5};
+        if (carriesOne) {
+            result.certificateExpires = rig->clock.now().addDays(6).toUTC();
+        }
+        rig->http.results.insert(url, result);
+        WebMonitor monitor(rig->services());
+        monitor.checkRound();
+        QCOMPARE(rig->mon(QStringLiteral("CertExpires0")), stored);
+        QCOMPARE(rig->mon(QStringLiteral("CertWarned0")), QString());
+        QVERIFY(rig->logLines().filter(QStringLiteral("Certificate")).isEmpty());
+    }
+
+    // Plain HTTP servers leave no certificate key behind in the settings file.
+    void plainHttpWritesNoCertificateKeys() {
+        rig->http.results.insert(QStringLiteral("http://web1"),
+                                 {true, QStringLiteral("ok"), {}, 200, 5});
+        WebMonitor monitor(rig->services());
+        monitor.checkRound();
+        QVERIFY(!rig->settingsFileText().contains("Cert"));
+    }
+
 private:
     std::unique_ptr<MonitorRig> rig;
 };

@@ -192,6 +192,36 @@ private Q_SLOTS:
         QCOMPARE(label.toolTip(), QStringLiteral("https://new.lan/"));
     }
 
+    // The blank row below the panel tells when the selected server's certificate expires,
+    // at a click and at each refresh; blank where none is stored.
+    void certificateRow_data() {
+        QTest::addColumn<QString>("expires");
+        QTest::addColumn<QString>("shown");
+        const FakeClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 5, 7)));
+        QTest::newRow("none stored") << QString() << QString();
+        QTest::newRow("not a date-time") << "soon" << QString();
+        QTest::newRow("in 12 days")
+            << storedTime(clock, -12 * 86400 - 5) << "    Certificate expires in 12 days";
+        QTest::newRow("in a day and a bit")
+            << storedTime(clock, -86400 - 3600) << "    Certificate expires in 1 day";
+        QTest::newRow("a second ago") << storedTime(clock, 1) << "    Certificate has expired";
+    }
+    void certificateRow() {
+        QFETCH(QString, expires);
+        QFETCH(QString, shown);
+        program->setMon(SlotKey(ServerField::CertExpires, 1), expires);
+        QTest::mouseClick(ServerLabel(main(), 1), Qt::LeftButton);
+        QCOMPARE(Label(main(), QStringLiteral("Label3"))->text(), shown);
+        QTest::mouseClick(ServerLabel(main(), 0), Qt::LeftButton);
+        QCOMPARE(Label(main(), QStringLiteral("Label3"))->text(), QString());
+        main().tmrUpdater_Timer();
+        QCOMPARE(Label(main(), QStringLiteral("Label3"))->text(), QString());
+        // A check stores the expiry of the selected server's certificate: the refresh shows it.
+        program->setMon(SlotKey(ServerField::CertExpires, 0), expires);
+        main().tmrUpdater_Timer();
+        QCOMPARE(Label(main(), QStringLiteral("Label3"))->text(), shown);
+    }
+
 private:
     frmMain& main() { return (*program)->mainWindow(); }
     std::unique_ptr<TestProgram> program;

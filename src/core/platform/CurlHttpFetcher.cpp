@@ -146,6 +146,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 void Configure(CurlTransfer& transfer, const QByteArray& url, const QString& caFile) {
     CURL* easy = transfer.easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    // The server certificates' details cost a little at each handshake: only an HTTPS
+    // address's expiry is looked at.
+    if (url.startsWith("https:")) {
+        curl_easy_setopt(easy, CURLOPT_CERTINFO, 1L);
+    }
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -178,6 +183,32 @@ void Configure(CurlTransfer& transfer, const QByteArray& url, const QString& caF
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
 }
 
+// The expiry of the leaf certificate of the last connection, when that was HTTPS. Each
+// connection's handshake replaces the details of the one before, so after redirects they are
+// those of the server that answered.
+std::optional<QDateTime> CertificateExpires(CURL* easy) {
+    char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    CurlUrl url(curl_url());
+    if (!url || !effective || curl_url_set(url.get(), CURLUPART_URL, effective, 0) != CURLUE_OK ||
+        Scheme(url.get()) != "https") {
+        return std::nullopt;
+    }
+    curl_certinfo* chain = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CERTINFO, &chain) != CURLE_OK || !chain ||
+        chain->num_of_certs < 1) {
+        return std::nullopt;
+    }
+    const QByteArrayView field("Expire date:");
+    for (const curl_slist* item = chain->certinfo[0]; item; item = item->next) {
+        const QByteArrayView line(item->data);
+        if (line.startsWith(field)) {
+            return ParseCertificateTime(line.sliced(field.size()));
+        }
+    }
+    return std::nullopt;
+}
+
 FetchResult Outcome(const CurlTransfer& transfer) {
     FetchResult result;
     // Any whole response counts, an error page included: only its content is looked at. One
@@ -195,6 +226,8 @@ FetchResult Outcome(const CurlTransfer& transfer) {
     }
     if (result.ok) {
         result.content = QString::fromUtf8(transfer.body);
+        // Certificates are verified, so a response over HTTPS came from a trusted server.
+        result.certificateExpires = CertificateExpires(transfer.easy.get());
     } else if (transfer.cancelled) {
         result.error = QStringLiteral("cancelled");
     } else if (transfer.insecureRedirect) {
@@ -298,6 +331,27 @@ QString FetchableUrl(const QString& stored) {
         return {};
     }
     return QString::fromUtf8(CurlText(full).get());
+}
+
+std::optional<QDateTime> ParseCertificateTime(QByteArrayView text) {
+    static const QRegularExpression kTime(QStringLiteral(
+        R"(^([A-Z][a-z]{2}) +(\d{1,2}) (\d{2}):(\d{2}):(\d{2})(?:\.\d+)? (\d{4}) GMT$)"));
+    const QRegularExpressionMatch match = kTime.match(QString::fromLatin1(text).trimmed());
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    static const QStringList kMonths = {
+        QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
+        QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+        QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    const int month = static_cast<int>(kMonths.indexOf(match.captured(1))) + 1;
+    const QDate date(match.captured(6).toInt(), month, match.captured(2).toInt());
+    const QTime time(match.captured(3).toInt(), match.captured(4).toInt(),
+                     match.captured(5).toInt());
+    if (month < 1 || !date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace tarvik

@@ -2,9 +2,12 @@
 
 #include "core/platform/HttpFetcher.h"
 
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace tarvik {
 
@@ -42,5 +45,9 @@ private:
 // before it when it names no scheme, and whatever a request line may not carry after the host
 // percent-encoded (valid %XX escapes are kept). Empty when it cannot be fetched over HTTP(S).
 QString FetchableUrl(const QString& stored);
+
+// A certificate's time as libcurl's certificate details give it with OpenSSL
+// ("Mar  5 12:00:00 2027 GMT", fractions of seconds possible), in UTC. Nothing for other text.
+std::optional<QDateTime> ParseCertificateTime(QByteArrayView text);
 
 } // namespace tarvik

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace tarvik {
 
@@ -10,6 +12,9 @@ struct FetchResult {
     QString error;       // why no response came
     int status = 0;      // the final response's HTTP status; 0 when none came
     qint64 totalMs = -1; // the whole fetch's time, redirects included; -1 when not measured
+    // When the certificate of the server that gave the response expires (UTC): only for a
+    // response over verified HTTPS.
+    std::optional<QDateTime> certificateExpires = std::nullopt;
 };
 
 // A synchronous HTTP fetch: it returns once the response is complete or has failed.
