@@ -59,8 +59,8 @@ SettingsWindow::SettingsWindow(SettingsStore& store, MetricsRestart restartMetri
     auto* startForm = new QFormLayout(startBox);
     addSwitch(startForm, QStringLiteral("chkSpeechAtStart"), QStringLiteral("Speech at start:"),
               MonKey::SpeechAtStart, QStringLiteral("speech is on at start"),
-              QStringLiteral("at the next start; the tray menu's Speech item switches it until "
-                             "the program ends"));
+              QStringLiteral("at the next start; the tray menu's Speech item switches it for "
+                             "this session"));
     addSwitch(startForm, QStringLiteral("chkNotify"), QStringLiteral("Desktop notifications:"),
               MonKey::Notify, QStringLiteral("failures are notified"),
               QStringLiteral("a notice on the desktop at each failure"));
@@ -100,7 +100,7 @@ SettingsWindow::SettingsWindow(SettingsStore& store, MetricsRestart restartMetri
     txtMetricsToken = new QLineEdit(metricsBox);
     txtMetricsToken->setObjectName(QStringLiteral("txtMetricsToken"));
     txtMetricsToken->setEchoMode(QLineEdit::Password);
-    txtMetricsToken->setPlaceholderText(QStringLiteral("leave empty to keep the token as it is"));
+    txtMetricsToken->setPlaceholderText(QStringLiteral("empty: kept as it is"));
     metricsForm->addRow(QStringLiteral("New &token:"), txtMetricsToken);
     lblMetricsTokenProblem = addProblemLabel(metricsForm, QStringLiteral("lblMetricsTokenProblem"));
     chkRemoveMetricsToken = new QCheckBox(QStringLiteral("&Remove the token"), metricsBox);
@@ -142,8 +142,11 @@ SettingsWindow::SettingsWindow(SettingsStore& store, MetricsRestart restartMetri
     buttons->setObjectName(QStringLiteral("buttons"));
     btnSave = buttons->addButton(QDialogButtonBox::Save);
     btnSave->setObjectName(QStringLiteral("btnSave"));
+    // Mnemonics of our own: not every platform theme gives the standard buttons one.
+    btnSave->setText(QStringLiteral("&Save"));
     btnClose = buttons->addButton(QDialogButtonBox::Close);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setText(QStringLiteral("&Close"));
     lblSaveState = new QLabel(this);
     lblSaveState->setObjectName(QStringLiteral("lblSaveState"));
 
@@ -154,8 +157,8 @@ SettingsWindow::SettingsWindow(SettingsStore& store, MetricsRestart restartMetri
     left->addWidget(metricsBox);
     left->addStretch(1);
     auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 3);
-    columns->addWidget(quietBox, 2);
+    columns->addLayout(left);
+    columns->addWidget(quietBox);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblSaveState, 1);
     bottom->addWidget(buttons);
@@ -225,6 +228,11 @@ SettingsWindow::Field& SettingsWindow::addText(QFormLayout* form, Kind kind, con
                                                const QString& caption, const QString& key) {
     auto* text = new QLineEdit(form->parentWidget());
     text->setObjectName(name);
+    if (kind == Kind::QuietHours) {
+        // Room for a schedule of two windows.
+        text->setMinimumWidth(text->fontMetrics().horizontalAdvance(
+            QStringLiteral("Mon-Fri 22:00-06:00; Sat 08:00-12:00")));
+    }
     form->addRow(caption, text);
     Field& field = fields_.emplace_back();
     field.kind = kind;

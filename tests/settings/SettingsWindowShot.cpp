@@ -43,8 +43,17 @@ int main(int argc, char* argv[]) {
     window.setObjectName(QStringLiteral("settings-window"));
     window.load();
     window.resize(window.sizeHint());
-    if (!SaveWindowShot(window, folder)) {
-        std::fprintf(stderr, "could not show or save the settings window\n");
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "the settings window did not show\n");
+        return 1;
+    }
+    QTest::qWait(200);
+    // The window's own picture: at twice the scale it is larger than the virtual screen,
+    // which would cut a grab of the screen.
+    const QString path = ShotPath(window, folder, window.objectName());
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return 1;
     }
     return 0;
