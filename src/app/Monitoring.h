@@ -4,10 +4,13 @@
 #include "core/EventLog.h"
 #include "core/Services.h"
 #include "core/SharedState.h"
+#include "history/HistoryKeeping.h"
 #include "history/HistoryRecorder.h"
 #include "metrics/MetricsEndpoint.h"
 #include "monitor/GatewayMonitor.h"
 #include "monitor/WebMonitor.h"
+
+#include <optional>
 
 namespace tarvik {
 
@@ -27,14 +30,20 @@ public:
     HistoryRecorder& recorder() { return recorder_; }
     MetricsEndpoint& metrics() { return metrics_; }
 
-    // Starts the metrics endpoint as the settings say. Where it cannot listen the reason goes
-    // to the day's log and standard error, and the monitoring goes on without it.
-    void startMetrics();
+    // Starts the metrics endpoint as the settings say, and again whenever they have changed
+    // since: at each round, and when the settings window saves. Where it cannot listen the
+    // reason goes to the day's log and standard error, once for each setting, and the
+    // monitoring goes on without it. Returns that reason, empty when it listens or is off.
+    QString startMetrics();
 
 private:
     EventLog eventLog_;
     SharedState state_;
     Services services_;
+    HistoryKeepingReader keeping_;
+    // What the endpoint was last started with, and what came of it.
+    std::optional<MetricsConfig> metricsConfig_;
+    QString metricsProblem_;
     // Before the monitors, whose rounds it records until they are gone.
     HistoryRecorder recorder_;
     WebMonitor web_;

@@ -9,6 +9,7 @@
 #include "gateway/FrmGateWay.h"
 #include "historyview/HistoryWindow.h"
 #include "monitor/EntryList.h"
+#include "settings/SettingsWindow.h"
 #include "ui/FrmExit.h"
 #include "ui/TrayPictures.h"
 #include "web/frmMain.h"
@@ -23,6 +24,7 @@ Program::Program(Platform platform)
 // The windows go first, editors before the windows they reach: they use the platform and
 // each other while they close. The gateway window flashes the main window's tray pictures.
 Program::~Program() {
+    settings_.reset();
     history_.reset();
     for (auto& editor : editors_) {
         editor.reset();
@@ -141,6 +143,24 @@ HistoryWindow& Program::historyWindow() {
 
 void Program::showHistory() {
     historyWindow().bringToFront();
+}
+
+SettingsWindow& Program::settingsWindow() {
+    if (!settings_) {
+        settings_ = std::make_unique<SettingsWindow>(store(),
+                                                     [this] { return monitoring_.startMetrics(); });
+    }
+    return *settings_;
+}
+
+// What the operator has typed in an open window is kept: only a window that opens reads the
+// store.
+void Program::showSettings() {
+    SettingsWindow& window = settingsWindow();
+    if (!window.isVisible()) {
+        window.load();
+    }
+    window.bringToFront();
 }
 
 void Program::showHistory(EntryKind kind, int slot) {

@@ -12,6 +12,7 @@
 namespace tarvik {
 
 class HistoryWindow;
+class SettingsWindow;
 class frmNewServer;
 class frmNewgateWay;
 
@@ -57,6 +58,7 @@ public:
     void resetAlarms(EntryKind pressedOn) override;
     void showHistory() override;
     void showHistory(EntryKind kind, int slot) override;
+    void showSettings() override;
 
     Clock& clock() { return *platform_.clock; }
     SettingsStore& store() { return *platform_.store; }
@@ -65,6 +67,7 @@ public:
     frmNewServer& serverEditor();
     frmNewgateWay& gatewayEditor();
     HistoryWindow& historyWindow();
+    SettingsWindow& settingsWindow();
     HistoryRecorder& historyRecorder() { return monitoring_.recorder(); }
     MetricsEndpoint& metrics() { return monitoring_.metrics(); }
 
@@ -89,6 +92,7 @@ private:
     // The window reads the source until it is gone.
     std::unique_ptr<SqliteHistorySource> historySource_;
     std::unique_ptr<HistoryWindow> history_;
+    std::unique_ptr<SettingsWindow> settings_;
 };
 
 } // namespace tarvik

@@ -71,6 +71,8 @@ frmPopups::frmPopups(Shell& shell) : shell_(shell) {
     mnuShowpollers =
         addItem(mnuToggle, QStringLiteral("mnuShowpollers"), QStringLiteral("Show Pollers"));
     mnuHistory = addItem(mnuQuitMain, QStringLiteral("mnuHistory"), QStringLiteral("History..."));
+    mnuSettings =
+        addItem(mnuQuitMain, QStringLiteral("mnuSettings"), QStringLiteral("Settings..."));
 
     mnuGateMain = makeMenu(this, QStringLiteral("mnuGateMain"), QStringLiteral("MainGateWay"));
     mnuGatePing =
@@ -125,6 +127,7 @@ void frmPopups::connectCommands() {
     connect(mnuEditGate, &QAction::triggered, this,
             [&shell] { EditEntry(shell, EntryKind::Gateway); });
     connect(mnuHistory, &QAction::triggered, this, [&shell] { shell.showHistory(); });
+    connect(mnuSettings, &QAction::triggered, this, [&shell] { shell.showSettings(); });
     connect(mnuServerHistory, &QAction::triggered, this,
             [&shell] { ShowEntryHistory(shell, EntryKind::Server); });
     connect(mnuGateHistory, &QAction::triggered, this,

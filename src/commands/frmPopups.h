@@ -52,13 +52,14 @@ private:
     // The tray menu ("SysTray").
     QMenu* mnuQuitMain;
     QAction* mnuQuit;
-    QAction* mnuSpeak; // the speech switch: checked at every start, never stored
+    QAction* mnuSpeak; // the speech switch: as stored at start, changed for the session only
     QAction* mnuShowLog;
     QMenu* mnuToggle;
     QAction* mnuShowGate;
     QAction* mnuShowWeb;
     QAction* mnuShowpollers;
     QAction* mnuHistory;
+    QAction* mnuSettings;
 
     // The gateway menu ("MainGateWay").
     QMenu* mnuGateMain;

@@ -74,4 +74,19 @@ std::optional<bool> ReadSwitch(const QString& text) {
     return std::nullopt;
 }
 
+QString SwitchProblem(const QString& key, const QString& text, const QString& whenBad) {
+    return QStringLiteral("The setting %1=%2 is not on or off (1, on, yes, true or 0, off, no, "
+                          "false), so %3.")
+        .arg(key, text, whenBad);
+}
+
+bool SpeechAtStart(SettingsStore& store, const ProblemReport& report) {
+    const QString text = GetMonSetting(store, MonKey::SpeechAtStart);
+    if (const std::optional<bool> on = ReadSwitch(text)) {
+        return *on;
+    }
+    report(SwitchProblem(MonKey::SpeechAtStart, text, QStringLiteral("speech is on at start")));
+    return true;
+}
+
 } // namespace tarvik

@@ -50,5 +50,11 @@ private:
 // An on/off setting: "1", "on", "yes", "true" and "0", "off", "no", "false" in any letter case;
 // blank is on. Nothing for any other text.
 std::optional<bool> ReadSwitch(const QString& text);
+// The sentence that tells of a switch's bad value, and what is done instead.
+QString SwitchProblem(const QString& key, const QString& text, const QString& whenBad);
+
+// Whether speech is on when the program starts (SpeechAtStart; on unless switched off). A bad
+// value is told and speech is on.
+bool SpeechAtStart(SettingsStore& store, const ProblemReport& report);
 
 } // namespace tarvik

@@ -22,7 +22,8 @@ struct SharedState {
     std::array<bool, kRebootFlags> blnRebootPending{};
     bool blnEditMode = false;
     std::array<bool, kMaxEntries> blnGateAnswered{};
-    // The speech switch the tray menu's Speech item shows: on at every start, never stored.
+    // The speech switch the tray menu's Speech item shows: as SpeechAtStart says at every
+    // start; the item changes it for the session only.
     bool speechOn = true;
 };
 

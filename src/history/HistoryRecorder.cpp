@@ -21,7 +21,7 @@ HistoryRecorder::~HistoryRecorder() {
 }
 
 void HistoryRecorder::record(const CheckRound& round) {
-    writer_->hand(round);
+    writer_->hand(round, keeping_ ? keeping_() : HistoryKeeping{});
 }
 
 void HistoryRecorder::flush() {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +35,9 @@ public:
     // Writes what waits and ends the writer thread; later rounds are ignored. At exit: at
     // most one lock wait (HistoryWriterSettings::lockWaitMs) plus the rounds waiting.
     void stop();
+    // Where each round's keeping is read, on this object's thread; without one, the
+    // defaults.
+    void setKeeping(std::function<HistoryKeeping()> keeping) { keeping_ = std::move(keeping); }
 
 public Q_SLOTS:
     void record(const tarvik::CheckRound& round);
@@ -43,6 +47,7 @@ private:
 
     ProblemReport logLine_;
     ProblemReport standardError_;
+    std::function<HistoryKeeping()> keeping_;
     std::mutex noticesMutex_;
     QStringList notices_;
     // Last, so that its thread ends before anything it calls into goes.

@@ -185,11 +185,11 @@ HistoryFault HistoryStore::record(const CheckRound& round) {
     });
 }
 
-HistoryFault HistoryStore::prune(const QDateTime& now) {
+HistoryFault HistoryStore::prune(const QDateTime& now, const HistoryKeeping& keeping) {
     return attempt([&] {
         const qint64 nowMs = now.toMSecsSinceEpoch();
-        const qint64 rawCutoff = nowMs - kRawKeptMs;
-        const qint64 summaryCutoff = nowMs - kSummaryKeptMs;
+        const qint64 rawCutoff = nowMs - keeping.rawMs;
+        const qint64 summaryCutoff = nowMs - keeping.summaryMs;
         {
             SqliteTransaction transaction(db_, SqliteTransaction::Kind::Immediate);
             // Through the entries, so that each entry's part of the index is read alone.
@@ -205,8 +205,8 @@ HistoryFault HistoryStore::prune(const QDateTime& now) {
             db_.prepare("DELETE FROM hourly WHERE hour < ?1")
                 .bind(1, HourFloor(summaryCutoff) / kHourMs)
                 .run();
-            // An outage that still goes on after two years is dropped too: its entry is long
-            // gone from the monitor.
+            // An outage that still goes on beyond the summary horizon is dropped too: its
+            // entry is long gone from the monitor.
             db_.prepare("DELETE FROM outages WHERE max(start_ms, coalesce(end_ms, start_ms)) < ?1")
                 .bind(1, summaryCutoff)
                 .run();

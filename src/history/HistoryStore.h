@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/HistoryKeeping.h"
 #include "history/Sqlite.h"
 #include "monitor/CheckOutcome.h"
 
@@ -57,7 +58,7 @@ public:
     HistoryFault record(const CheckRound& round);
     // Drops checks older than the raw horizon and summaries and ended outages older than the
     // summary horizon, both counted back from now, and gives the space back to the disk.
-    HistoryFault prune(const QDateTime& now);
+    HistoryFault prune(const QDateTime& now, const HistoryKeeping& keeping = {});
 
     // A damaged file moved aside: where to, and what was wrong with it.
     struct MovedAside {

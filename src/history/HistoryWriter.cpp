@@ -45,7 +45,7 @@ HistoryWriter::~HistoryWriter() {
     stop();
 }
 
-void HistoryWriter::hand(CheckRound round) {
+void HistoryWriter::hand(CheckRound round, HistoryKeeping keeping) {
     {
         const std::lock_guard lock(mutex_);
         if (stopping_) {
@@ -56,7 +56,7 @@ void HistoryWriter::hand(CheckRound round) {
             ++overflowed_;
             ++done_;
         }
-        waiting_.push_back(std::move(round));
+        waiting_.push_back({std::move(round), keeping});
         ++handed_;
     }
     roundsWaiting_.notify_one();
@@ -92,7 +92,7 @@ void HistoryWriter::run() {
     }
     roundsDone_.notify_all();
     for (;;) {
-        CheckRound round;
+        Waiting round;
         quint64 overflowed = 0;
         {
             std::unique_lock lock(mutex_);
@@ -121,12 +121,12 @@ void HistoryWriter::run() {
     store_.close();
 }
 
-void HistoryWriter::write(const CheckRound& round) {
+void HistoryWriter::write(const Waiting& waiting) {
     if (failing_ && std::chrono::steady_clock::now() < retryAt_) {
         ++notRecorded_;
         return;
     }
-    const HistoryFault fault = store_.record(round);
+    const HistoryFault fault = store_.record(waiting.round);
     tellMovedAside();
     if (fault) {
         ++notRecorded_;
@@ -141,26 +141,29 @@ void HistoryWriter::write(const CheckRound& round) {
                     .arg(notRecorded_));
     }
     notRecorded_ = 0;
-    pruneIfDue(round);
+    pruneIfDue(waiting);
 }
 
-void HistoryWriter::pruneIfDue(const CheckRound& round) {
-    const std::optional<QDateTime> now = RoundTime(round);
+void HistoryWriter::pruneIfDue(const Waiting& waiting) {
+    const std::optional<QDateTime> now = RoundTime(waiting.round);
     if (!now) {
         return;
     }
     const qint64 nowMs = now->toMSecsSinceEpoch();
-    // Also when the clock went back by more than a day.
-    if (lastPruneMs_ && std::llabs(nowMs - *lastPruneMs_) < HistoryDatabase::kDayMs) {
+    // Also when the clock went back by more than a day, and at once when the keeping was
+    // changed.
+    if (lastPruneMs_ && std::llabs(nowMs - *lastPruneMs_) < HistoryDatabase::kDayMs &&
+        waiting.keeping == lastPruneKeeping_) {
         return;
     }
-    const HistoryFault fault = store_.prune(*now);
+    const HistoryFault fault = store_.prune(*now, waiting.keeping);
     tellMovedAside();
     if (fault) {
         failed(fault);
         return;
     }
     lastPruneMs_ = nowMs;
+    lastPruneKeeping_ = waiting.keeping;
 }
 
 void HistoryWriter::failed(const HistoryFault& fault) {

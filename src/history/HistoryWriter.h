@@ -40,8 +40,9 @@ public:
     HistoryWriter(const HistoryWriter&) = delete;
     HistoryWriter& operator=(const HistoryWriter&) = delete;
 
-    // Queues the round and returns; ignored once stopped.
-    void hand(CheckRound round);
+    // Queues the round and returns; ignored once stopped. The keeping goes with the round, so
+    // that the writer's thread never reads the settings.
+    void hand(CheckRound round, HistoryKeeping keeping = {});
     // Returns when the file was opened (or found unusable) and every round handed over
     // before the call is written or dropped.
     void flush();
@@ -50,8 +51,13 @@ public:
 
 private:
     void run();
-    void write(const CheckRound& round);
-    void pruneIfDue(const CheckRound& round);
+    struct Waiting {
+        CheckRound round;
+        HistoryKeeping keeping;
+    };
+
+    void write(const Waiting& waiting);
+    void pruneIfDue(const Waiting& waiting);
     void failed(const HistoryFault& fault);
     void tellMovedAside();
 
@@ -62,7 +68,7 @@ private:
     std::mutex mutex_;
     std::condition_variable roundsWaiting_;
     std::condition_variable roundsDone_;
-    std::deque<CheckRound> waiting_;
+    std::deque<Waiting> waiting_;
     // Rounds handed over, and of those the ones written or dropped. The opening of the file
     // counts as one, so that flush() waits for it too.
     quint64 handed_ = 1;
@@ -76,6 +82,7 @@ private:
     std::chrono::steady_clock::time_point retryAt_;
     quint64 notRecorded_ = 0;
     std::optional<qint64> lastPruneMs_;
+    HistoryKeeping lastPruneKeeping_;
 
     std::thread thread_;
 };

@@ -1,5 +1,7 @@
 #include "metrics/MetricsConfig.h"
 
+#include <QCryptographicHash>
+
 namespace tarvik {
 
 std::variant<std::monostate, ListenAddress, QString> ParseListen(const MetricsConfig& config) {
@@ -42,6 +44,12 @@ std::variant<std::monostate, ListenAddress, QString> ParseListen(const MetricsCo
                               "one, only a loopback address is allowed.")
             .arg(listen);
     return result;
+}
+
+QString StoredTokenDigestText(const QString& token) {
+    return QStringLiteral("sha256:") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace tarvik

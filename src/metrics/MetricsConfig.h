@@ -12,6 +12,8 @@ namespace tarvik {
 struct MetricsConfig {
     QString listen;
     QString token;
+
+    bool operator==(const MetricsConfig&) const = default;
 };
 
 struct ListenAddress {
@@ -22,5 +24,9 @@ struct ListenAddress {
 // The address to listen on, or why the settings cannot be used; nothing when the endpoint is
 // off.
 std::variant<std::monostate, ListenAddress, QString> ParseListen(const MetricsConfig& config);
+
+// How a token is stored so that the settings file need not hold it: "sha256:" and the hex
+// digits of its SHA-256 digest, which the server compares requests with.
+QString StoredTokenDigestText(const QString& token);
 
 } // namespace tarvik

@@ -38,9 +38,13 @@ MetricsEndpoint::~MetricsEndpoint() {
     server_.stop();
 }
 
-QString MetricsEndpoint::start() {
-    return server_.start({GetMonSetting(store_, MonKey::MetricsListen),
-                          GetMonSetting(store_, MonKey::MetricsToken)});
+QString MetricsEndpoint::start(const MetricsConfig& config) {
+    return server_.start(config);
+}
+
+MetricsConfig MetricsEndpoint::storedConfig() const {
+    return {GetMonSetting(store_, MonKey::MetricsListen),
+            GetMonSetting(store_, MonKey::MetricsToken)};
 }
 
 void MetricsEndpoint::entriesChanged() {

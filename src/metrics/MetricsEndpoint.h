@@ -24,9 +24,12 @@ public:
                     const QString& historyFile, QObject* parent = nullptr);
     ~MetricsEndpoint() override;
 
-    // Listens as the settings say. Empty when it listens or is off; otherwise why it cannot,
-    // and the monitoring goes on without it.
-    QString start();
+    // Listens as the settings say, or as told; a running server stops first. Empty when it
+    // listens or is off; otherwise why it cannot, and the monitoring goes on without it.
+    QString start() { return start(storedConfig()); }
+    QString start(const MetricsConfig& config);
+    // What the settings say now.
+    MetricsConfig storedConfig() const;
     void stop() { server_.stop(); }
     bool listening() const { return server_.running(); }
     // Where it can be reached, as "http://host:port/"; empty when not listening.

@@ -76,6 +76,8 @@ public:
     // The history window, as it last stood, or on the entry of a kind in a slot.
     virtual void showHistory() = 0;
     virtual void showHistory(EntryKind kind, int slot) = 0;
+    // The settings window, read from the store when it opens; raised when already open.
+    virtual void showSettings() = 0;
 };
 
 } // namespace tarvik

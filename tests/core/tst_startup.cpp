@@ -239,7 +239,8 @@ private Q_SLOTS:
             menuTree(&Child<QMenu>(u, QStringLiteral("mnuQuitMain"))),
             QStringList({"mnuQuit Quit Application", "mnuSpeak Speech", "mnuShowLog ..Show Log",
                          "mnuToggle Toggle", "  mnuShowGate Show Gateway", "  mnuShowWeb Show Web",
-                         "  mnuShowpollers Show Pollers", "mnuHistory History..."}));
+                         "  mnuShowpollers Show Pollers", "mnuHistory History...",
+                         "mnuSettings Settings..."}));
         QCOMPARE(Child<QMenu>(u, QStringLiteral("mnuGateMain")).title(),
                  QStringLiteral("MainGateWay"));
         QCOMPARE(menuTree(&Child<QMenu>(u, QStringLiteral("mnuGateMain"))),

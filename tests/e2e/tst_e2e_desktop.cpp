@@ -1,13 +1,15 @@
 // The built monitor on a real X display with an XEmbed tray, driven with the mouse and the
-// keyboard as an operator drives it: the tray menu's Quit Application, and Remove Server from
-// the entry menu of a grid label.
+// keyboard as an operator drives it: the tray menu's Quit Application and Settings..., and
+// Remove Server from the entry menu of a grid label.
 #include "core/EntryKeys.h"
 #include "core/platform/IniSettingsStore.h"
 #include "support/IsolatedMonitor.h"
+#include "support/MetricsHttp.h"
 #include "support/XDesktop.h"
 
 #include <QProcess>
 #include <QRect>
+#include <QTcpServer>
 #include <QTest>
 #include <optional>
 
@@ -120,6 +122,46 @@ private Q_SLOTS:
                 .value(kApplication, kSpeechSection, kSayThisKey),
             QStringLiteral("Pinged the server 127.0.0.1. The ping was successful"), kPatienceMs);
         QCOMPARE(monitor->standardError(), QString());
+    }
+
+    // Settings... from the tray menu, typed into with the keyboard: a saved threshold reaches
+    // the file, and a listen address starts the metrics endpoint without a restart.
+    void settingsFromTheTrayMenu() {
+        ClickAt(trayIcon()->frame.center(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            FindWindow([](const ScreenWindow& w) { return w.frame.width() > 64; }).has_value(),
+            kPatienceMs);
+        PressKeys({QStringLiteral("Up"), QStringLiteral("Return")}); // Settings..., the last
+        QTRY_VERIFY_WITH_TIMEOUT(WindowNamed(QStringLiteral("Settings")).has_value(), kPatienceMs);
+        const ScreenWindow settings = *WindowNamed(QStringLiteral("Settings"));
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), settings.id});
+        PressKeys({QStringLiteral("alt+w"), QStringLiteral("ctrl+a")});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
+                 QStringLiteral("3")});
+        PressKeys({QStringLiteral("alt+s")});
+        QTRY_COMPARE_WITH_TIMEOUT(monitor->mon(MonKey::ServerFailuresBeforeAlarm),
+                                  QStringLiteral("3"), kPatienceMs);
+        QCOMPARE(monitor->mon(SlotKey(ServerField::MName, 2)), QStringLiteral("C"));
+
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        PressKeys({QStringLiteral("alt+l"), QStringLiteral("ctrl+a")});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
+                 QStringLiteral("127.0.0.1:%1").arg(port)});
+        PressKeys({QStringLiteral("alt+s")});
+        QTRY_COMPARE_WITH_TIMEOUT(monitor->mon(MonKey::MetricsListen),
+                                  QStringLiteral("127.0.0.1:%1").arg(port), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Get(port, "/metrics").status, 200, kPatienceMs);
+        QVERIFY(Get(port, "/metrics").body.contains("tarvik_"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            monitor->standardError().contains(
+                QStringLiteral("serving http://127.0.0.1:%1/metrics").arg(port)),
+            kPatienceMs);
+        QCOMPARE(monitor->standardError().split(u'\n', Qt::SkipEmptyParts).size(), 1);
     }
 
     // The panel ends: the main window comes up in its stead. The panel comes back: the icon

@@ -15,9 +15,12 @@ std::unique_ptr<HttpFetcher> RealHttpFetcher() {
     return std::make_unique<CurlHttpFetcher>();
 }
 
-TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http,
-                         std::unique_ptr<PopupMenus> popupMenus) {
+TestProgram::TestProgram(std::unique_ptr<HttpFetcher> http, std::unique_ptr<PopupMenus> popupMenus,
+                         const SettingValues& storedFirst) {
     QDir().mkpath(logFolder());
+    for (const auto& [key, value] : storedFirst) {
+        setMon(key, value);
+    }
     Platform platform;
     auto clockPtr = std::make_unique<FakeClock>();
     clock = clockPtr.get();

@@ -14,11 +14,13 @@ std::unique_ptr<HttpFetcher> RealHttpFetcher();
 
 // A Program over fakes, with its settings store and log folders in a temporary folder.
 // The fakes stay reachable through the typed pointers. Pass an HttpFetcher to fetch for real,
-// and PopupMenus to pop real menus.
+// and PopupMenus to pop real menus, and values of section Mon to be stored before the program
+// is made.
 class TestProgram final {
 public:
     explicit TestProgram(std::unique_ptr<HttpFetcher> http = nullptr,
-                         std::unique_ptr<PopupMenus> popupMenus = nullptr);
+                         std::unique_ptr<PopupMenus> popupMenus = nullptr,
+                         const SettingValues& storedFirst = {});
 
     Program& operator*() { return *program; }
     Program* operator->() { return program.get(); }
