@@ -69,17 +69,15 @@ public:
     std::optional<QString> askText(const QString& prompt, qsizetype /*maxLength*/,
                                    const QString& /*title*/) override {
         asked.append(prompt);
-        if (texts.empty()) {
+        if (texts.isEmpty()) {
             return std::nullopt;
         }
-        std::optional<QString> text = texts.front();
-        texts.pop_front();
-        return text;
+        return texts.takeFirst();
     }
     QList<ShownMessage> shown;
     std::deque<DialogAnswer> answers;
     QStringList asked;
-    std::deque<std::optional<QString>> texts;
+    QStringList texts;
 };
 
 class FakeBeeper final : public Beeper {
