@@ -3,6 +3,8 @@
 #include "commands/EntryLabels.h"
 #include "core/Notices.h"
 #include "monitor/EntryList.h"
+#include "monitor/GatewayMonitor.h"
+#include "monitor/WebMonitor.h"
 
 namespace tarvik {
 
@@ -19,10 +21,12 @@ void RemoveEntry(Shell& shell, EntryKind kind) {
     // A selection past the list (the store's count was changed behind the program's back)
     // names no entry: lowering the count would drop the last entry instead.
     EntryList list(services.store, kind);
-    const auto name = list.remove(server ? state.intServClicked : state.intGateClicked, count);
+    const int slot = server ? state.intServClicked : state.intGateClicked;
+    const auto name = list.remove(slot, count);
     if (!name) {
         return;
     }
+    (server ? shell.webMonitor().alarm() : shell.gatewayMonitor().alarm()).entryRemoved(slot);
     --count;
     LoadEntryLabels(shell);
     Speak(services, QStringLiteral("Server ") + *name +

@@ -73,6 +73,21 @@ void Alarm::holdOff() {
     tellSounding();
 }
 
+void Alarm::entryRemoved(int slot) {
+    if (slot < 0 || slot >= kAnyEntry) {
+        return;
+    }
+    std::bitset<kMaxEntries + 1> moved;
+    for (int from = 0; from <= kAnyEntry; ++from) {
+        if (!requestedBy_.test(static_cast<std::size_t>(from)) || from == slot) {
+            continue;
+        }
+        const int to = from > slot && from < kAnyEntry ? from - 1 : from;
+        moved.set(static_cast<std::size_t>(to));
+    }
+    requestedBy_ = moved;
+}
+
 void Alarm::silence() {
     requestedBy_.reset();
     for (QTimer& timer : timers_) {

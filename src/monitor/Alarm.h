@@ -37,6 +37,9 @@ public:
     void release(int slot);
     // A failure that must not schedule a new burst: the pause stops, a burst under way ends.
     void holdOff();
+    // The entry in a slot was removed and the later ones moved down a slot: what they asked
+    // moves with them. The removed entry's request goes; the alarm sounds on as it did.
+    void entryRemoved(int slot);
     // Stops all three timers and forgets which entries asked; the beep count keeps its value.
     void silence();
 

@@ -10,6 +10,7 @@
 #include "support/XDesktop.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRect>
 #include <QTcpServer>
@@ -78,8 +79,8 @@ private Q_SLOTS:
         start({{MonKey::ServerFailuresBeforeAlarm, QStringLiteral("3")}},
               {{QStringLiteral("Flaky"), flaky.url(QStringLiteral("/"))},
                {QStringLiteral("Held"), paused.url(QStringLiteral("/"))}});
-        const QRect main = showMainWindow();
-        chooseFromEntryMenu(main, 1, 7); // Pause Checks
+        showMainWindow();
+        chooseFromEntryMenu(1, 7); // Pause Checks
         QTRY_COMPARE_WITH_TIMEOUT(monitor->mon(QStringLiteral("Paused1")), QStringLiteral("1"),
                                   kPatienceMs);
 
@@ -96,7 +97,7 @@ private Q_SLOTS:
             QCOMPARE(monitor->mon(QStringLiteral("DownSince0")), QString());
         }
         QCOMPARE(paused.requests(), 0);
-        chooseFromEntryMenu(main, 1, 7); // Resume Checks
+        chooseFromEntryMenu(1, 7); // Resume Checks
         QTRY_COMPARE_WITH_TIMEOUT(monitor->mon(QStringLiteral("Paused1")), QString(), kPatienceMs);
 
         QTRY_COMPARE_WITH_TIMEOUT(flaky.requests(), 6, kRoundMs);
@@ -132,8 +133,8 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(alarm(), QByteArray("1"), kRoundMs);
         QCOMPARE(failedLines(second), 1);
-        const QRect main = showMainWindow();
-        acknowledge(main, 0, QStringLiteral("power work"));
+        showMainWindow();
+        acknowledge(0, QStringLiteral("power work"));
         QTRY_COMPARE_WITH_TIMEOUT(monitor->mon(QStringLiteral("AckReason0")),
                                   QStringLiteral("power work"), kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(alarm(), QByteArray("0"), kPatienceMs);
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(alarm(), QByteArray("1"), 4 * 60000);
         QVERIFY(QDateTime::currentDateTime() >= endAt.addSecs(-1));
         QTRY_VERIFY_WITH_TIMEOUT(monitor->sayThis().contains(QStringLiteral("Beta")), kPatienceMs);
-        acknowledge(main, 1, QStringLiteral("disk swap"));
+        acknowledge(1, QStringLiteral("disk swap"));
         QTRY_COMPARE_WITH_TIMEOUT(alarm(), QByteArray("0"), kPatienceMs);
 
         SetUp(first, true);
@@ -211,19 +212,36 @@ private:
     }
 
     static QRect showMainWindow() {
+        if (const auto shown = MonitorWindowOnScreen()) {
+            return shown->frame;
+        }
         ClickAt(trayIcon()->frame.center(), 1, 2);
         [] { QTRY_VERIFY_WITH_TIMEOUT(MonitorWindowOnScreen().has_value(), kPatienceMs); }();
         const auto main = MonitorWindowOnScreen();
         return main ? main->frame : QRect();
     }
 
-    // Right-clicks the label of a web server slot and chooses the menu's nth item.
-    static void chooseFromEntryMenu(const QRect& main, int slot, int item) {
-        ClickAt(AtTwips(main, 120 + 2055 / 2, (slot == 0 ? 1200 : 2040) + 735 / 2), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(FindWindow([&main](const ScreenWindow& w) {
-                                     return w.frame != main && w.frame.width() > 64;
-                                 }).has_value(),
-                                 kPatienceMs);
+    // Right-clicks the label of a web server slot and chooses the menu's nth item. A busy
+    // machine may lose the click: the menu is asked for again, with the window shown anew.
+    static void chooseFromEntryMenu(int slot, int item) {
+        bool popped = false;
+        for (int attempt = 0; attempt < 3 && !popped; ++attempt) {
+            const QRect main = showMainWindow();
+            ClickAt(AtTwips(main, 120 + 2055 / 2, (slot == 0 ? 1200 : 2040) + 735 / 2), 3);
+            QDeadlineTimer deadline(15000);
+            while (!popped && !deadline.hasExpired()) {
+                popped = FindWindow([&main](const ScreenWindow& w) {
+                             return w.frame != main && w.frame.width() > 64;
+                         }).has_value();
+                if (!popped) {
+                    QTest::qWait(250);
+                }
+            }
+            if (!popped) {
+                PressKeys({QStringLiteral("Escape")});
+            }
+        }
+        QVERIFY2(popped, "the entry menu does not pop up");
         QStringList keys;
         for (int n = 0; n < item; ++n) {
             keys << QStringLiteral("Down");
@@ -232,8 +250,9 @@ private:
         PressKeys(keys);
     }
 
-    void acknowledge(const QRect& main, int slot, const QString& reason) {
-        chooseFromEntryMenu(main, slot, 8); // Acknowledge...
+    void acknowledge(int slot, const QString& reason) {
+        const QRect main = showMainWindow();
+        chooseFromEntryMenu(slot, 8); // Acknowledge...
         QTRY_VERIFY_WITH_TIMEOUT(FindWindow([&main](const ScreenWindow& w) {
                                      return w.frame != main && w.frame.width() > 150;
                                  }).has_value(),

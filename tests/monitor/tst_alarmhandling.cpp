@@ -86,6 +86,20 @@ private Q_SLOTS:
         QVERIFY(monitor.alarm().sounding());
     }
 
+    // A removal moves what the later entries asked of the alarm with them: acknowledging the
+    // entry that moved down releases it.
+    void removalMovesTheAlarmRequests() {
+        Alarm alarm(rig->beeper, QStringLiteral("tmrTest"));
+        alarm.request(1);
+        alarm.request(3);
+        alarm.entryRemoved(1);
+        QVERIFY(alarm.sounding());
+        alarm.release(3);
+        QVERIFY(alarm.sounding());
+        alarm.release(2);
+        QVERIFY(!alarm.sounding());
+    }
+
     // Only a failing entry can be acknowledged; a recovered one keeps the alarm going until it
     // is reset, as ever.
     void onlyFailingEntriesAreAcknowledged() {
