@@ -12,15 +12,14 @@ MetricsEndpoint::MetricsEndpoint(SettingsStore& store, WebMonitor& web, GatewayM
                                  const QString& historyFile, QObject* parent)
     : QObject(parent), store_(store), history_(historyFile), uptime_(history_),
       server_(state_, uptime_.lookup()) {
-    // A removal moves entries between rounds: what the round found is matched with the list
-    // first, so an entry's counts never pass to the one that took its slot.
+    // A removal may move entries while a round runs: what the round found is matched with the
+    // list afterwards, which drops what no longer stands in its slot and marks the new
+    // entries' acknowledgement and pause.
     connect(&web, &WebMonitor::roundChecked, this, [this](const CheckRound& round) {
-        keepStored(EntryKind::Server);
         state_.takeRound(round);
         keepStored(EntryKind::Server);
     });
     connect(&gateways, &GatewayMonitor::roundChecked, this, [this](const CheckRound& round) {
-        keepStored(EntryKind::Gateway);
         state_.takeRound(round);
         keepStored(EntryKind::Gateway);
     });

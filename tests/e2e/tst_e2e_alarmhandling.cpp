@@ -26,12 +26,6 @@ constexpr int kPatienceMs = 30000;
 // A web round comes every 50 seconds; this covers one with room to spare.
 constexpr int kRoundMs = 75000;
 
-std::optional<ScreenWindow> trayIcon() {
-    return FindWindow([](const ScreenWindow& w) {
-        return w.frame.width() > 0 && w.frame.width() <= 64 && w.frame.top() < 64;
-    });
-}
-
 quint16 FreePort() {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
@@ -50,12 +44,7 @@ class EndToEndAlarmHandlingTest final : public QObject {
 private Q_SLOTS:
     void init() {
         QTRY_VERIFY_WITH_TIMEOUT(DisplayAnswers(), kPatienceMs);
-        tray.start(QStringLiteral("trayer"),
-                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                    QStringLiteral("right"), QStringLiteral("--widthtype"),
-                    QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
-                    QStringLiteral("--SetDockType"), QStringLiteral("false")});
-        QVERIFY2(tray.waitForStarted(), "trayer does not start");
+        QVERIFY2(StartXEmbedTray(tray), "trayer does not start");
         monitor = std::make_unique<IsolatedMonitor>();
         QVERIFY(monitor->prepare(QStringLiteral(TARVIK_BINARY)));
         metricsPort = FreePort();
@@ -70,7 +59,7 @@ private Q_SLOTS:
 
     // Three failures before alarm: a server that fails twice, answers, then fails three times
     // is reported at the third of those only. A second server, paused from its entry menu
-    // before the first round, is not asked at all until its pause is taken out of the file.
+    // before the first round, is not asked at all until it is resumed.
     void failuresBeforeAlarmAndPause() {
         LocalHttpServer flaky;
         LocalHttpServer paused;
@@ -79,7 +68,7 @@ private Q_SLOTS:
         start({{MonKey::ServerFailuresBeforeAlarm, QStringLiteral("3")}},
               {{QStringLiteral("Flaky"), flaky.url(QStringLiteral("/"))},
                {QStringLiteral("Held"), paused.url(QStringLiteral("/"))}});
-        showMainWindow();
+        ShowMonitorWindow();
         chooseFromEntryMenu(1, 7); // Pause Checks
         QTRY_COMPARE_WITH_TIMEOUT(monitor->mon(QStringLiteral("Paused1")), QStringLiteral("1"),
                                   kPatienceMs);
@@ -97,14 +86,16 @@ private Q_SLOTS:
             QCOMPARE(monitor->mon(QStringLiteral("DownSince0")), QString());
         }
         QCOMPARE(paused.requests(), 0);
-        // Resumed as another program (or an operator's editor) does it: the key emptied.
-        monitor->setMon(QStringLiteral("Paused1"), QString());
+        chooseFromEntryMenu(1, 7); // Resume Checks
+        QTRY_COMPARE_WITH_TIMEOUT(monitor->mon(QStringLiteral("Paused1")), QString(), kPatienceMs);
 
         QTRY_COMPARE_WITH_TIMEOUT(flaky.requests(), 6, kRoundMs);
         QTRY_COMPARE_WITH_TIMEOUT(failedLines(flaky), 1, kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(alarm(), QByteArray("1"), kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(paused.requests(), 1, kPatienceMs);
-        QVERIFY(monitor->logLines().filter(QStringLiteral("Paused checks of Held")).size() == 1);
+        const QStringList log = monitor->logLines();
+        QVERIFY(log.filter(QStringLiteral("Paused checks of Held")).size() == 1);
+        QVERIFY(log.filter(QStringLiteral("Resumed checks of Held")).size() == 1);
         QCOMPARE(unexpectedErrors(), QString());
     }
 
@@ -130,13 +121,15 @@ private Q_SLOTS:
                {QStringLiteral("Beta"), second.url(QStringLiteral("/"))}});
 
         QTRY_COMPARE_WITH_TIMEOUT(alarm(), QByteArray("1"), kRoundMs);
-        QCOMPARE(failedLines(second), 1);
-        showMainWindow();
+        // The alarm may come from the first failure before the second is logged.
+        QTRY_COMPARE_WITH_TIMEOUT(failedLines(second), 1, kPatienceMs);
+        ShowMonitorWindow();
         acknowledge(0, QStringLiteral("power work"));
         QTRY_COMPARE_WITH_TIMEOUT(monitor->mon(QStringLiteral("AckReason0")),
                                   QStringLiteral("power work"), kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(alarm(), QByteArray("0"), kPatienceMs);
-        QCOMPARE(sample("tarvik_acknowledged", "Alpha"), QByteArray("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(sample("tarvik_acknowledged", "Alpha"), QByteArray("1"),
+                                  kPatienceMs);
         QVERIFY(!monitor->sayThis().contains(QStringLiteral("Beta")));
 
         // The quiet hours end with Beta still down.
@@ -176,7 +169,7 @@ private:
         }
         QVERIFY(store.setValues(kApplication, kMonSection, values));
         QVERIFY(monitor->start(QStringLiteral("xcb")));
-        QTRY_VERIFY_WITH_TIMEOUT(trayIcon().has_value(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(TrayIcon().has_value(), kPatienceMs);
     }
 
     // The web alarm as the metrics endpoint reports it.
@@ -209,22 +202,12 @@ private:
         return lines.join(u'\n');
     }
 
-    static QRect showMainWindow() {
-        if (const auto shown = MonitorWindowOnScreen()) {
-            return shown->frame;
-        }
-        ClickAt(trayIcon()->frame.center(), 1, 2);
-        [] { QTRY_VERIFY_WITH_TIMEOUT(MonitorWindowOnScreen().has_value(), kPatienceMs); }();
-        const auto main = MonitorWindowOnScreen();
-        return main ? main->frame : QRect();
-    }
-
     // Right-clicks the label of a web server slot and chooses the menu's nth item. A busy
     // machine may lose the click: the menu is asked for again, with the window shown anew.
     static void chooseFromEntryMenu(int slot, int item) {
         bool popped = false;
         for (int attempt = 0; attempt < 3 && !popped; ++attempt) {
-            const QRect main = showMainWindow();
+            const QRect main = ShowMonitorWindow();
             ClickAt(AtTwips(main, 120 + 2055 / 2, (slot == 0 ? 1200 : 2040) + 735 / 2), 3);
             QDeadlineTimer deadline(15000);
             while (!popped && !deadline.hasExpired()) {
@@ -249,7 +232,7 @@ private:
     }
 
     void acknowledge(int slot, const QString& reason) {
-        const QRect main = showMainWindow();
+        const QRect main = ShowMonitorWindow();
         chooseFromEntryMenu(slot, 8); // Acknowledge...
         QTRY_VERIFY_WITH_TIMEOUT(FindWindow([&main](const ScreenWindow& w) {
                                      return w.frame != main && w.frame.width() > 150;

@@ -48,12 +48,7 @@ private Q_SLOTS:
         QCOMPARE(::mount(QFile::encodeName(certificate_->file).constData(),
                          QFile::encodeName(kSystemBundle).constData(), nullptr, MS_BIND, nullptr),
                  0);
-        tray_.start(QStringLiteral("trayer"),
-                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                     QStringLiteral("right"), QStringLiteral("--widthtype"),
-                     QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
-                     QStringLiteral("--SetDockType"), QStringLiteral("false")});
-        QVERIFY2(tray_.waitForStarted(), "trayer does not start");
+        QVERIFY2(StartXEmbedTray(tray_), "trayer does not start");
     }
 
     void cleanupTestCase() {

@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kPatienceMs = 30000;
 
-// The docked tray icon: a small window of the monitor at the top edge, where the tray is.
-std::optional<ScreenWindow> trayIcon() {
-    return FindWindow([](const ScreenWindow& w) {
-        return w.frame.width() > 0 && w.frame.width() <= 64 && w.frame.top() < 64;
-    });
-}
-
 } // namespace
 
 class EndToEndDesktopTest final : public QObject {
@@ -35,7 +28,7 @@ class EndToEndDesktopTest final : public QObject {
 private Q_SLOTS:
     void init() {
         QTRY_VERIFY_WITH_TIMEOUT(DisplayAnswers(), kPatienceMs);
-        startTray();
+        QVERIFY2(StartXEmbedTray(tray), "trayer does not start");
         monitor = std::make_unique<IsolatedMonitor>();
         QVERIFY(monitor->prepare(QStringLiteral(TARVIK_BINARY)));
         IniSettingsStore store(monitor->configFolder());
@@ -50,7 +43,7 @@ private Q_SLOTS:
         }
         store.setValue(kApplication, kMonSection, MonKey::NoOfServers, QStringLiteral("3"));
         QVERIFY(monitor->start(QStringLiteral("xcb")));
-        QTRY_VERIFY_WITH_TIMEOUT(trayIcon().has_value(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(TrayIcon().has_value(), kPatienceMs);
     }
 
     void cleanup() {
@@ -60,7 +53,7 @@ private Q_SLOTS:
     }
 
     void quitFromTheTrayMenuEndsWithStatusZero() {
-        ClickAt(trayIcon()->frame.center(), 3);
+        ClickAt(TrayIcon()->frame.center(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(
             FindWindow([](const ScreenWindow& w) { return w.frame.width() > 64; }).has_value(),
             kPatienceMs);
@@ -82,7 +75,7 @@ private Q_SLOTS:
 
     // A, B and C; removing A leaves B and C in slots 0 and 1 and slot 2 empty.
     void removeServerFromTheEntryMenu() {
-        const QRect main = showMainWindow();
+        const QRect main = ShowMonitorWindow();
         const QPoint label0 = AtTwips(main, 120 + 2055 / 2, 1200 + 735 / 2);
         ClickAt(label0, 3);
         QTRY_VERIFY_WITH_TIMEOUT(FindWindow([&main](const ScreenWindow& w) {
@@ -112,7 +105,7 @@ private Q_SLOTS:
 
     // A ping of 127.0.0.1 typed into the main window: a real echo, spoken.
     void manualPingFromTheMainWindow() {
-        const QRect main = showMainWindow();
+        const QRect main = ShowMonitorWindow();
         ClickAt(AtTwips(main, 5880 + 1575 / 2, 5280 + 285 / 2), 1);
         Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"),
                  QStringLiteral("127.0.0.1")});
@@ -127,7 +120,7 @@ private Q_SLOTS:
     // Settings... from the tray menu, typed into with the keyboard: a saved threshold reaches
     // the file, and a listen address starts the metrics endpoint without a restart.
     void settingsFromTheTrayMenu() {
-        ClickAt(trayIcon()->frame.center(), 3);
+        ClickAt(TrayIcon()->frame.center(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(
             FindWindow([](const ScreenWindow& w) { return w.frame.width() > 64; }).has_value(),
             kPatienceMs);
@@ -172,31 +165,14 @@ private Q_SLOTS:
         tray.waitForFinished();
         QTRY_VERIFY_WITH_TIMEOUT(MonitorWindowOnScreen().has_value(), kPatienceMs);
 
-        startTray();
+        QVERIFY2(StartXEmbedTray(tray), "trayer does not start");
         QTRY_VERIFY_WITH_TIMEOUT(!MonitorWindowOnScreen().has_value(), kPatienceMs);
-        QTRY_VERIFY_WITH_TIMEOUT(trayIcon().has_value(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(TrayIcon().has_value(), kPatienceMs);
         QCOMPARE(monitor->process.state(), QProcess::Running);
         QCOMPARE(monitor->standardError(), QString());
     }
 
 private:
-    void startTray() {
-        tray.start(QStringLiteral("trayer"),
-                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                    QStringLiteral("right"), QStringLiteral("--widthtype"),
-                    QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
-                    QStringLiteral("--SetDockType"), QStringLiteral("false")});
-        QVERIFY2(tray.waitForStarted(), "trayer does not start");
-    }
-
-    // Shows the main window with a double-click on the tray icon; its frame on the screen.
-    static QRect showMainWindow() {
-        ClickAt(trayIcon()->frame.center(), 1, 2);
-        [] { QTRY_VERIFY_WITH_TIMEOUT(MonitorWindowOnScreen().has_value(), kPatienceMs); }();
-        const auto main = MonitorWindowOnScreen();
-        return main ? main->frame : QRect();
-    }
-
     QProcess tray;
     std::unique_ptr<IsolatedMonitor> monitor;
 };
