@@ -16,6 +16,9 @@ struct HistoryExportRequest {
 };
 
 struct CommandLine {
+    // --help or -h, and --version: said on standard output, and nothing else is done.
+    bool help = false;
+    bool version = false;
     std::optional<HistoryExportRequest> exportHistory;
     // --headless: monitoring without windows, tray or display.
     bool headless = false;
@@ -23,8 +26,12 @@ struct CommandLine {
     QString error;
 };
 
-// Reads the program's own options; anything else is left to the windowing system.
+// Reads the program's own options and passes over the windowing system's (-platform xcb,
+// -display :1, -style=fusion, with one dash or two); any other option or argument is an error.
 CommandLine ReadCommandLine(const QStringList& arguments);
+
+// The text --help shows.
+QString CommandLineHelp();
 
 // A date (yyyy-MM-dd, local time: the start of the day, or with endOfDay the last moment of
 // it) or an ISO 8601 date-time (local unless it names an offset). Invalid when it is neither.

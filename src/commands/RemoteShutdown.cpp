@@ -26,8 +26,13 @@ void SendShutdown(const Services& services, const QString& host, bool shutDown, 
     const LaunchResult result = services.launcher.start(
         ShutdownCommand(services.programFolder, host, shutDown, halt), LaunchWindow::Normal);
     if (!result.started) {
-        services.dialogs.message(QStringLiteral("Error sending reboot to server"),
-                                 DialogButtons::Ok, DialogIcon::None, ApplicationTitle());
+        QString text = QStringLiteral("Error sending reboot to server");
+        if (result.missing == kRemoteShutdownProgram) {
+            text += QStringLiteral("\r\n\r\nReboot and halt need Samba's net: install the "
+                                   "Debian package %1.")
+                        .arg(kRemoteShutdownPackage);
+        }
+        services.dialogs.message(text, DialogButtons::Ok, DialogIcon::None, ApplicationTitle());
     }
 }
 

@@ -6,11 +6,11 @@ Command OpenWebPageCommand(const QString& storedUrl) {
     const QString address = storedUrl.contains(QLatin1String("http://"), Qt::CaseSensitive)
                                 ? storedUrl
                                 : QStringLiteral("http://") + storedUrl;
-    return {QStringLiteral("start"), {address}, QStringLiteral("start ") + address};
+    return {QStringLiteral("start"), {address}, QStringLiteral("start ") + address, {}};
 }
 
 Command ShowLogCommand(const QString& logFile) {
-    return {QStringLiteral("Notepad"), {logFile}, QStringLiteral("Notepad ") + logFile};
+    return {QStringLiteral("Notepad"), {logFile}, QStringLiteral("Notepad ") + logFile, {}};
 }
 
 Command ShutdownCommand(const QString& programFolder, const QString& host, bool shutDown,
@@ -33,7 +33,7 @@ Command ShutdownCommand(const QString& programFolder, const QString& host, bool 
     for (const QString& argument : arguments) {
         text += u' ' + (argument == message ? u'"' + argument + u'"' : argument);
     }
-    return {program, arguments, text};
+    return {program, arguments, text, {kRemoteShutdownProgram}};
 }
 
 } // namespace tarvik

@@ -92,7 +92,25 @@ LogFolders LogFolders::standard() {
     if (state.isEmpty() || !QDir::isAbsolutePath(state)) {
         state = QDir::homePath() + QStringLiteral("/.local/state");
     }
-    return {QCoreApplication::applicationDirPath(), state + QStringLiteral("/Quorlin/logs")};
+    return forProgram(QCoreApplication::applicationDirPath(), state);
+}
+
+LogFolders LogFolders::forProgram(const QString& programFolder, const QString& stateHome) {
+    const QString fallback = stateHome + QStringLiteral("/Quorlin/logs");
+    return {isInstalledProgramFolder(programFolder) ? QString() : programFolder, fallback};
+}
+
+bool LogFolders::isInstalledProgramFolder(const QString& programFolder) {
+    const QString folder = QDir::cleanPath(programFolder);
+    const QString layout = QStringLiteral("/" TARVIK_INSTALL_PROGRAMDIR);
+    if (!folder.endsWith(layout)) {
+        return false;
+    }
+    const QString prefix = folder.chopped(layout.size());
+    const QFileInfo link(prefix + QStringLiteral("/" TARVIK_INSTALL_BINDIR "/tarvik"));
+    const QFileInfo monitor(folder + QStringLiteral("/tarvik"));
+    return link.isSymLink() && monitor.exists() &&
+           link.canonicalFilePath() == monitor.canonicalFilePath();
 }
 
 EventLog::EventLog(const Clock& clock, LogFolders folders, ProblemReport report)

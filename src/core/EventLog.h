@@ -15,6 +15,13 @@ struct LogFolders {
 
     // The executable's folder and $XDG_STATE_HOME/Quorlin/logs (default ~/.local/state).
     static LogFolders standard();
+    // An installed program's folder belongs to its package, so there only the state folder
+    // is used, also for root, who could write into it; a program run from anywhere else (a
+    // build tree) logs beside itself.
+    static LogFolders forProgram(const QString& programFolder, const QString& stateHome);
+    // Whether the folder is a program folder of the installed layout: <prefix>/lib/tarvik,
+    // with <prefix>/bin/tarvik a link to its monitor.
+    static bool isInstalledProgramFolder(const QString& programFolder);
 };
 
 // Appends one time-stamped line per event to the file of the day, opening and closing the

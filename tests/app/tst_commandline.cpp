@@ -22,6 +22,19 @@ private Q_SLOTS:
         QTest::newRow("windowing options are left alone")
             << QStringList{"tarvik", "-platform", "xcb"} << false << QString() << QDateTime()
             << QDateTime() << QString();
+        QTest::newRow("windowing options in every form")
+            << QStringList{"tarvik",     "--display",     ":1",    "-style=fusion", "-reverse",
+                           "--headless", "-qwindowtitle", "Tarvik"}
+            << false << QString() << QDateTime() << QDateTime() << QString();
+        QTest::newRow("unknown option")
+            << QStringList{"tarvik", "--headles"} << false << QString() << QDateTime()
+            << QDateTime() << "unknown option --headles; see --help";
+        QTest::newRow("unknown option with one dash")
+            << QStringList{"tarvik", "-x"} << false << QString() << QDateTime() << QDateTime()
+            << "unknown option -x; see --help";
+        QTest::newRow("stray argument")
+            << QStringList{"tarvik", "--export-history", "a.csv", "b.csv"} << false << QString()
+            << QDateTime() << QDateTime() << "unexpected argument b.csv; see --help";
         QTest::newRow("whole history")
             << QStringList{"tarvik", "--export-history", "out.csv"} << true << "out.csv"
             << QDateTime() << QDateTime() << QString();
@@ -61,6 +74,19 @@ private Q_SLOTS:
             QTEST(read.exportHistory->since, "since");
             QTEST(read.exportHistory->until, "until");
         }
+    }
+
+    // Help and version stop the reading: what follows them is not looked at.
+    void helpAndVersion() {
+        for (const char* option : {"--help", "-h"}) {
+            const CommandLine read = ReadCommandLine({"tarvik", option, "--bogus"});
+            QVERIFY(read.help);
+            QCOMPARE(read.error, QString());
+        }
+        const CommandLine version = ReadCommandLine({"tarvik", "--version", "--headless"});
+        QVERIFY(version.version);
+        QVERIFY(!version.headless);
+        QVERIFY(!ReadCommandLine({"tarvik", "--headless"}).help);
     }
 
     void headlessMode() {

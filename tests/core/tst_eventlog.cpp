@@ -41,6 +41,72 @@ private Q_SLOTS:
         QCOMPARE(read(second), QByteArray("[21/09/1999 00:00:00]Failed test for \r\n"));
     }
 
+    // An installed monitor (<prefix>/lib/tarvik, linked from <prefix>/bin/tarvik) logs to the
+    // state folder only, even where it could write beside itself; any other program folder is
+    // used first, as before.
+    void installedProgramFolderIsNotWritten_data() {
+        QTest::addColumn<QString>("programDir");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("linkTarget");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed") << "usr/lib/tarvik"
+                                   << "usr/bin/tarvik"
+                                   << "../lib/tarvik/tarvik" << true;
+        QTest::newRow("installed, absolute link") << "opt/x/lib/tarvik"
+                                                  << "opt/x/bin/tarvik"
+                                                  << "@/opt/x/lib/tarvik/tarvik" << true;
+        QTest::newRow("build tree") << "build/src"
+                                    << ""
+                                    << "" << false;
+        QTest::newRow("layout without the link") << "usr/lib/tarvik"
+                                                 << ""
+                                                 << "" << false;
+        QTest::newRow("link to another monitor") << "usr/lib/tarvik"
+                                                 << "usr/bin/tarvik"
+                                                 << "../../build/src/tarvik" << false;
+        QTest::newRow("a copy, not a link") << "usr/lib/tarvik"
+                                            << "usr/bin/tarvik"
+                                            << "" << false;
+    }
+    void installedProgramFolderIsNotWritten() {
+        QFETCH(QString, programDir);
+        QFETCH(QString, link);
+        QFETCH(QString, linkTarget);
+        QFETCH(bool, installed);
+        QTemporaryDir root;
+        const auto placeFile = [&root](const QString& relative) {
+            const QString path = root.path() + u'/' + relative;
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly);
+        };
+        QVERIFY(placeFile(programDir + QStringLiteral("/tarvik")));
+        QVERIFY(placeFile(QStringLiteral("build/src/tarvik")));
+        if (!link.isEmpty()) {
+            const QString linkPath = root.path() + u'/' + link;
+            QDir().mkpath(QFileInfo(linkPath).path());
+            if (linkTarget.isEmpty()) {
+                QVERIFY(placeFile(link));
+            } else {
+                const QString target =
+                    linkTarget.startsWith(u'@') ? root.path() + linkTarget.mid(1) : linkTarget;
+                QVERIFY(QFile::link(target, linkPath));
+            }
+        }
+        const QString program = root.path() + u'/' + programDir;
+        const LogFolders folders = LogFolders::forProgram(program, root.path() + "/state");
+        QCOMPARE(folders.primary, installed ? QString() : program);
+        QCOMPARE(folders.fallback, root.path() + "/state/Quorlin/logs");
+
+        FakeClock clock;
+        EventLog log(clock, folders);
+        log.write(QStringLiteral("Failed test for http://a"));
+        const QString name = EventLog::fileName(clock.now().date());
+        QCOMPARE(QFileInfo::exists(program + u'/' + name), !installed);
+        QCOMPARE(QFileInfo::exists(folders.fallback + u'/' + name), installed);
+        QCOMPARE(log.todaysFile(), (installed ? folders.fallback : program) + u'/' + name);
+    }
+
     // Control characters in an event (a URL can carry any of them) are written escaped, so an
     // event is always exactly one line and cannot forge a line of its own.
     void controlCharactersAreEscaped_data() {

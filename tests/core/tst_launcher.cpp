@@ -36,7 +36,7 @@ private Q_SLOTS:
                                     QStringLiteral("$(id)"), QStringLiteral("two words")};
         ProcessLauncher launcher;
         const LaunchResult result =
-            launcher.start({script, arguments, QString()}, LaunchWindow::Normal);
+            launcher.start({script, arguments, QString(), {}}, LaunchWindow::Normal);
         QVERIFY2(result.started, qPrintable(result.error));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
         QFile recorded(out);
@@ -48,7 +48,7 @@ private Q_SLOTS:
     void aMissingProgramSaysWhy() {
         ProcessLauncher launcher;
         const LaunchResult result = launcher.start(
-            {QStringLiteral("/nonexistent/shutdown.exe"), {}, QString()}, LaunchWindow::Normal);
+            {QStringLiteral("/nonexistent/shutdown.exe"), {}, QString(), {}}, LaunchWindow::Normal);
         QVERIFY(!result.started);
         QVERIFY2(result.error.contains(QStringLiteral("shutdown.exe")), qPrintable(result.error));
     }

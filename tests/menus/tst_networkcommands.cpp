@@ -6,8 +6,10 @@
 #include "ui/ManualPing.h"
 #include "web/frmMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <functional>
 #include <memory>
@@ -413,7 +415,8 @@ private Q_SLOTS:
     }
 
     // The real launcher with a recording tool in the program's folder: every argument
-    // arrives whole, a host with blanks included; without the tool the operator is told.
+    // arrives whole, a host with blanks included; without the tool, or without
+    // Samba's net, the operator is told.
     void theToolOfTheProgramsFolderGetsTheArguments() {
         ProcessLauncher real;
         const Services& s = (*program)->services();
@@ -429,17 +432,37 @@ private Q_SLOTS:
         QFile script(tool);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
-                     "mv \"$0.tmp\" \"" +
+                     "/bin/mv \"$0.tmp\" \"" +
                      out.toUtf8() + "\"\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        // The tool asks hosts with Samba's net: without it the operator is told what to
+        // install, and the tool is not started to fail unseen.
+        const QByteArray path = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+        const QString bare = s.programFolder + QStringLiteral("/bare");
+        QVERIFY(QDir().mkpath(bare));
+        qputenv("PATH", QFile::encodeName(bare));
+        SendShutdown(withRealLauncher, QStringLiteral("web 1 -U x"), true, false);
+        QCOMPARE(program->dialogs->shown.size(), 2);
+        QCOMPARE(program->dialogs->shown[1].text,
+                 QStringLiteral("Error sending reboot to server\r\n\r\nReboot and halt need "
+                                "Samba's net: install the Debian package samba-common-bin."));
+        QVERIFY(!QFile::exists(out));
+
+        QFile net(bare + QStringLiteral("/net"));
+        QVERIFY(net.open(QIODevice::WriteOnly));
+        net.write("#!/bin/sh\nexit 0\n");
+        net.close();
+        net.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         SendShutdown(withRealLauncher, QStringLiteral("web 1 -U x"), true, false);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
         QFile recorded(out);
         QVERIFY(recorded.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(recorded.readAll()).split(u'\n', Qt::SkipEmptyParts),
                  RebootArguments(QStringLiteral("web 1 -U x")));
-        QCOMPARE(program->dialogs->shown.size(), 1);
+        QCOMPARE(program->dialogs->shown.size(), 2);
     }
 
 private:

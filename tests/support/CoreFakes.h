@@ -113,9 +113,9 @@ public:
         started.append(command);
         windows.append(window);
         if (!failure.isEmpty()) {
-            return {false, failure};
+            return {false, failure, {}};
         }
-        return {true, {}};
+        return {true, {}, {}};
     }
     QList<Command> started;
     QList<LaunchWindow> windows;

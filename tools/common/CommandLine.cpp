@@ -34,7 +34,10 @@ std::optional<CommandLineExit> ReadCommandLine(QCommandLineParser& parser,
                                                const QStringList& arguments, bool takesArguments) {
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version and exit."));
     parser.addOption(help);
+    parser.addOption(version);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         return UsageError(unknown.isEmpty()
@@ -43,6 +46,12 @@ std::optional<CommandLineExit> ReadCommandLine(QCommandLineParser& parser,
     }
     if (parser.isSet(help)) {
         return CommandLineExit{CommandLineExit::kHelp, parser.helpText()};
+    }
+    if (parser.isSet(version)) {
+        const QString program = arguments.isEmpty() ? QString() : arguments.first();
+        return CommandLineExit{CommandLineExit::kHelp, program.mid(program.lastIndexOf(u'/') + 1) +
+                                                           u' ' + QStringLiteral(TARVIK_VERSION) +
+                                                           u'\n'};
     }
     if (!takesArguments && !parser.positionalArguments().isEmpty()) {
         return UsageError(QStringLiteral("unexpected argument ") +

@@ -7,9 +7,9 @@
 
 namespace tarvik {
 
-// A command line on which the program does not run: one asking for the help, which goes to
-// standard output with the status 0, or a misused one, said in one line on standard error with
-// the status 2.
+// A command line on which the program does not run: one asking for the help or the version,
+// which goes to standard output with the status 0, or a misused one, said in one line on standard
+// error with the status 2.
 struct CommandLineExit {
     static constexpr int kHelp = 0;
     static constexpr int kUsage = 2;
@@ -21,7 +21,7 @@ struct CommandLineExit {
 CommandLineExit UsageError(const QString& problem);
 
 // Reads the arguments (the program's own name first) with the parser, which holds the
-// program's options; -h and --help are added here. Whatever the parser cannot read (an
+// program's options; -h, --help and --version are added here. Whatever the parser cannot read (an
 // unknown option, an option without its value or with one it does not take) is a usage error,
 // and so are positional arguments unless `takesArguments`.
 std::optional<CommandLineExit> ReadCommandLine(QCommandLineParser& parser,

@@ -15,11 +15,15 @@ struct Command {
     QString program;
     QStringList arguments;
     QString text;
+    // Programs the program runs in turn, looked for on the PATH before it starts: one that is
+    // missing would make it fail where nobody sees why.
+    QStringList needs;
 };
 
 struct LaunchResult {
     bool started = false;
-    QString error; // why it did not start
+    QString error;   // why it did not start
+    QString missing; // the program that was not found, when that is why
 };
 
 // Starts programs without waiting for them.

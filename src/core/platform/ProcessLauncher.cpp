@@ -18,7 +18,12 @@ LaunchResult ProcessLauncher::start(const Command& command, LaunchWindow) {
     const QString found =
         executable.contains(u'/') ? executable : QStandardPaths::findExecutable(executable);
     if (found.isEmpty()) {
-        return {false, QStringLiteral("%1 was not found").arg(executable)};
+        return {false, QStringLiteral("%1 was not found").arg(executable), executable};
+    }
+    for (const QString& required : command.needs) {
+        if (QStandardPaths::findExecutable(required).isEmpty()) {
+            return {false, QStringLiteral("%1 was not found").arg(required), required};
+        }
     }
     QProcess process;
     process.setProgram(found);
@@ -27,9 +32,10 @@ LaunchResult ProcessLauncher::start(const Command& command, LaunchWindow) {
     if (!process.startDetached()) {
         return {
             false,
-            QStringLiteral("%1 could not be started: %2").arg(executable, process.errorString())};
+            QStringLiteral("%1 could not be started: %2").arg(executable, process.errorString()),
+            {}};
     }
-    return {true, {}};
+    return {true, {}, {}};
 }
 
 } // namespace tarvik
