@@ -113,9 +113,16 @@ qint64 ThreadCpuNs() {
 CheckRound WebRound(const QDateTime& at, QRandomGenerator& random) {
     CheckRound round;
     for (int slot = 0; slot < 8; ++slot) {
-        round.push_back({EntryKind::Server, slot, QStringLiteral("Server %1").arg(slot + 1),
-                         QStringLiteral("https://server%1.example.test/status").arg(slot + 1), at,
-                         true, 80 + random.bounded(320), QString()});
+        round.push_back({EntryKind::Server,
+                         slot,
+                         QStringLiteral("Server %1").arg(slot + 1),
+                         QStringLiteral("https://server%1.example.test/status").arg(slot + 1),
+                         at,
+                         true,
+                         80 + random.bounded(320),
+                         QString(),
+                         {},
+                         {}});
     }
     return round;
 }

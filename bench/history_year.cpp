@@ -63,10 +63,16 @@ CheckRound WebRound(const QDateTime& at, qint64 sinceStartMs, QRandomGenerator& 
         } else if (slot == 6) {
             up = random.bounded(100) != 0;
         }
-        round.push_back({EntryKind::Server, slot, QStringLiteral("Server %1").arg(slot + 1),
-                         QStringLiteral("https://server%1.example.test/status").arg(slot + 1), at,
-                         up, up ? 80 + random.bounded(320) : -1,
-                         up ? QString() : QStringLiteral("Couldn't connect to server")});
+        round.push_back({EntryKind::Server,
+                         slot,
+                         QStringLiteral("Server %1").arg(slot + 1),
+                         QStringLiteral("https://server%1.example.test/status").arg(slot + 1),
+                         at,
+                         up,
+                         up ? 80 + random.bounded(320) : -1,
+                         up ? QString() : QStringLiteral("Couldn't connect to server"),
+                         {},
+                         {}});
     }
     return round;
 }
@@ -80,10 +86,16 @@ CheckRound GatewayRound(const QDateTime& at, qint64 sinceStartMs, QRandomGenerat
         } else if (slot == 5) {
             up = random.bounded(100) >= 2;
         }
-        round.push_back({EntryKind::Gateway, slot, QStringLiteral("Gateway %1").arg(slot + 1),
-                         QStringLiteral("10.0.%1.1").arg(slot + 1), at, up,
+        round.push_back({EntryKind::Gateway,
+                         slot,
+                         QStringLiteral("Gateway %1").arg(slot + 1),
+                         QStringLiteral("10.0.%1.1").arg(slot + 1),
+                         at,
+                         up,
                          up ? 1 + random.bounded(30) : -1,
-                         up ? QString() : QStringLiteral("no answer")});
+                         up ? QString() : QStringLiteral("no answer"),
+                         {},
+                         {}});
     }
     return round;
 }

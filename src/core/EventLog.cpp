@@ -217,9 +217,10 @@ QString EventLog::append(const QString& folder, const QString& name, const QByte
     if (error != 0 && done > 0) {
         // Part of the line went in (the disk filled up): take it out again, so that the next
         // line does not join a fragment. The line ends where the file position now stands.
+        // Should this fail too, the fragment stays and the write's own error is the one told.
         const off_t end = ::lseek(fd, 0, SEEK_CUR);
         if (end >= done) {
-            ::ftruncate(fd, end - done);
+            [[maybe_unused]] const int truncated = ::ftruncate(fd, end - done);
         }
     }
     if (::close(fd) != 0 && error == 0 && errno != EINTR) {
@@ -235,13 +236,16 @@ void EventLog::write(const QString& event) {
     const QString name = fileName(moment.date());
     const QByteArray line =
         (u'[' + DateTimeText(moment) + u']' + lineText(event) + QStringLiteral("\r\n")).toUtf8();
-    const QString primaryProblem = append(folders_.primary, name, line);
-    if (primaryProblem.isEmpty()) {
+    // Without a program folder to write (an installed program) the fallback is the log's
+    // folder, which is nothing to report.
+    const bool primary = !folders_.primary.isEmpty();
+    const QString primaryProblem = primary ? append(folders_.primary, name, line) : QString();
+    if (primary && primaryProblem.isEmpty()) {
         return;
     }
     const QString fallbackProblem = append(folders_.fallback, name, line);
     if (fallbackProblem.isEmpty()) {
-        if (!reportedFallback_) {
+        if (primary && !reportedFallback_) {
             reportedFallback_ = true;
             report_(QStringLiteral("cannot write %1 in %2 (%3), writing in %4 instead")
                         .arg(name, folders_.primary, primaryProblem, folders_.fallback));
@@ -250,9 +254,11 @@ void EventLog::write(const QString& event) {
     }
     if (!reportedFailure_) {
         reportedFailure_ = true;
-        report_(
-            QStringLiteral("cannot write %1 in %2 (%3) or %4 (%5)")
-                .arg(name, folders_.primary, primaryProblem, folders_.fallback, fallbackProblem));
+        report_(primary ? QStringLiteral("cannot write %1 in %2 (%3) or %4 (%5)")
+                              .arg(name, folders_.primary, primaryProblem, folders_.fallback,
+                                   fallbackProblem)
+                        : QStringLiteral("cannot write %1 in %2 (%3)")
+                              .arg(name, folders_.fallback, fallbackProblem));
     }
 }
 

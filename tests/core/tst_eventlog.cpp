@@ -99,8 +99,10 @@ private Q_SLOTS:
         QCOMPARE(folders.fallback, root.path() + "/state/Quorlin/logs");
 
         FakeClock clock;
-        EventLog log(clock, folders);
+        QStringList reports;
+        EventLog log(clock, folders, [&reports](const QString& text) { reports << text; });
         log.write(QStringLiteral("Failed test for http://a"));
+        QCOMPARE(reports, QStringList());
         const QString name = EventLog::fileName(clock.now().date());
         QCOMPARE(QFileInfo::exists(program + u'/' + name), !installed);
         QCOMPARE(QFileInfo::exists(folders.fallback + u'/' + name), installed);

@@ -49,7 +49,9 @@ int main(int argc, char* argv[]) {
                          at,
                          n % 7 != 0,
                          100 + n % 50,
-                         n % 7 != 0 ? QString() : "refused"};
+                         n % 7 != 0 ? QString() : "refused",
+                         {},
+                         {}};
         CheckOutcome gate{EntryKind::Gateway,
                           0,
                           QStringLiteral("Gate"),
@@ -57,7 +59,9 @@ int main(int argc, char* argv[]) {
                           at,
                           n % 11 >= 3,
                           5,
-                          n % 11 >= 3 ? QString() : "no answer"};
+                          n % 11 >= 3 ? QString() : "no answer",
+                          {},
+                          {}};
         if (const HistoryFault fault = store.record({web, gate})) {
             std::fprintf(stderr, "round %lld: %s\n", static_cast<long long>(n),
                          qPrintable(fault.why));

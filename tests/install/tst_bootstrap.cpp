@@ -19,7 +19,8 @@ const QStringList kTest = {QStringLiteral("samba"), QStringLiteral("trayer"),
                            QStringLiteral("sox")};
 const QStringList kDisplay = {QStringLiteral("xvfb"), QStringLiteral("xdotool")};
 // What the tests use where it can be installed: each is asked for on its own.
-const QStringList kOptional = {QStringLiteral("prometheus"), QStringLiteral("chromium")};
+const QStringList kOptional = {QStringLiteral("prometheus"), QStringLiteral("chromium"),
+                               QStringLiteral("lintian")};
 const QStringList kBench = {QStringLiteral("libbenchmark-dev"), QStringLiteral("monit"),
                             QStringLiteral("strace")};
 

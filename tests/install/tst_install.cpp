@@ -1,7 +1,9 @@
 // Installs the build as a package would (prefix /usr, staged with DESTDIR) and checks the
 // staged tree from outside: which files it holds and their modes, the bin/tarvik link, the
-// desktop entries, and that the installed monitor, started through the link, takes the
-// program folder as its own folder, where it finds shutdown.exe.
+// desktop entries, the programs' help and version without a display, and that the installed
+// monitor, started through the link, takes the program folder as its own folder, where it
+// finds shutdown.exe, but writes nothing there. The Debian package built from it passes
+// lintian.
 #include "core/EntryKeys.h"
 #include "core/platform/IniSettingsStore.h"
 #include "core/probe/ProbeSeeds.h"
@@ -10,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +62,32 @@ class InstallTest final : public QObject {
 
     QString staged(const QString& path) const { return stage_.path() + u'/' + path; }
 
+    QTemporaryDir packageFolder_;
+    QString package_;
+
+    // The package CPack builds from the build tree, built once.
+    QString builtPackage() {
+        if (!package_.isEmpty()) {
+            return package_;
+        }
+        QProcess cpack;
+        cpack.setProcessChannelMode(QProcess::MergedChannels);
+        cpack.start(QStringLiteral(CPACK_COMMAND),
+                    {QStringLiteral("--config"), QStringLiteral(BUILD_FOLDER "/CPackConfig.cmake"),
+                     QStringLiteral("-B"), packageFolder_.path()});
+        if (!cpack.waitForFinished(300000) || cpack.exitStatus() != QProcess::NormalExit ||
+            cpack.exitCode() != 0) {
+            qWarning().noquote() << cpack.readAll();
+            return {};
+        }
+        const QStringList packages =
+            QDir(packageFolder_.path()).entryList({QStringLiteral("tarvik_*.deb")});
+        if (packages.size() == 1) {
+            package_ = QDir(packageFolder_.path()).filePath(packages.first());
+        }
+        return package_;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(stage_.isValid());
@@ -99,10 +129,15 @@ private Q_SLOTS:
             QStringLiteral("usr/lib/tarvik/shutdown.exe"),
             QStringLiteral("usr/lib/tarvik/tarvik"),
             QStringLiteral("usr/share/applications/tarvik.desktop"),
+            QStringLiteral("usr/share/doc/tarvik/changelog.Debian.gz"),
             QStringLiteral("usr/share/doc/tarvik/copyright"),
             QStringLiteral("usr/share/doc/tarvik/examples/prometheus/prometheus.yml"),
             QStringLiteral("usr/share/doc/tarvik/examples/prometheus/tarvik-rules.yml"),
             QStringLiteral("usr/share/icons/hicolor/scalable/apps/tarvik.svg"),
+            QStringLiteral("usr/share/lintian/overrides/tarvik"),
+            QStringLiteral("usr/share/man/man1/tarvik-gateway-peer.1.gz"),
+            QStringLiteral("usr/share/man/man1/tarvik-speaker.1.gz"),
+            QStringLiteral("usr/share/man/man1/tarvik.1.gz"),
         };
         QCOMPARE(files, expected);
     }
@@ -127,6 +162,8 @@ private Q_SLOTS:
             << "etc/xdg/autostart/tarvik-speaker.desktop" << QFile::Permissions(kData);
         QTest::newRow("headless service")
             << "usr/lib/systemd/user/tarvik-headless.service" << QFile::Permissions(kData);
+        QTest::newRow("manual page")
+            << "usr/share/man/man1/tarvik.1.gz" << QFile::Permissions(kData);
         QTest::newRow("prometheus rules")
             << "usr/share/doc/tarvik/examples/prometheus/tarvik-rules.yml"
             << QFile::Permissions(kData);
@@ -167,19 +204,8 @@ private Q_SLOTS:
 
     // The Debian package CPack builds holds the copyright file where Debian looks for it.
     void packageCarriesTheCopyright() {
-        QTemporaryDir out;
-        QVERIFY(out.isValid());
-        QProcess cpack;
-        cpack.setProcessChannelMode(QProcess::MergedChannels);
-        cpack.start(QStringLiteral(CPACK_COMMAND),
-                    {QStringLiteral("--config"), QStringLiteral(BUILD_FOLDER "/CPackConfig.cmake"),
-                     QStringLiteral("-B"), out.path()});
-        QVERIFY(cpack.waitForFinished(300000));
-        QVERIFY2(cpack.exitStatus() == QProcess::NormalExit && cpack.exitCode() == 0,
-                 cpack.readAll().constData());
-        const QStringList packages = QDir(out.path()).entryList({QStringLiteral("*.deb")});
-        QCOMPARE(packages.size(), 1);
-        const QString package = out.filePath(packages.first());
+        const QString package = builtPackage();
+        QVERIFY(!package.isEmpty());
 
         QProcess list;
         list.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
@@ -201,6 +227,79 @@ private Q_SLOTS:
         QVERIFY(extract.waitForFinished(60000) && extract.exitCode() == 0);
         QCOMPARE(extract.readAllStandardOutput(),
                  contents(staged(QStringLiteral("usr/share/doc/tarvik/copyright"))));
+    }
+
+    // lintian, as a Debian maintainer runs it, finds no error and no warning. Its information
+    // tags are either mended or explained in packaging/lintian.md and the overrides file.
+    void packagePassesLintian() {
+#ifndef TARVIK_RELEASE_FLAGS
+        QSKIP("a sanitizer build: the package is checked in the default build");
+#endif
+        if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty()) {
+            QSKIP("lintian is not installed here (scripts/bootstrap test installs it where the "
+                  "package registry has it)");
+        }
+        const QString package = builtPackage();
+        QVERIFY(!package.isEmpty());
+        QProcess lintian;
+        lintian.setProcessChannelMode(QProcess::MergedChannels);
+        lintian.start(QStringLiteral("lintian"),
+                      {QStringLiteral("--pedantic"), QStringLiteral("--info"),
+                       QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package});
+        QVERIFY(lintian.waitForFinished(300000));
+        const QString report = QString::fromUtf8(lintian.readAll());
+        qInfo().noquote() << report;
+        QVERIFY2(lintian.exitStatus() == QProcess::NormalExit && lintian.exitCode() == 0,
+                 qPrintable(report));
+        const QStringList tags =
+            report.split(u'\n').filter(QRegularExpression(QStringLiteral("^[EWIP]: ")));
+        QCOMPARE(tags, QStringList());
+    }
+
+    // Help and version are said without a display (over SSH, say), and a misused command
+    // line is refused in one line; none of this needs the windowing system.
+    void commandLinesWithoutADisplay_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("monitor version") << "usr/bin/tarvik"
+                                         << "--version" << 0 << "tarvik " TARVIK_VERSION "\n"
+                                         << "";
+        QTest::newRow("monitor help") << "usr/bin/tarvik"
+                                      << "--help" << 0 << "Usage: tarvik"
+                                      << "";
+        QTest::newRow("monitor unknown option") << "usr/bin/tarvik"
+                                                << "--bogus" << 2 << ""
+                                                << "tarvik: unknown option --bogus; see --help\n";
+        QTest::newRow("speaker version")
+            << "usr/bin/tarvik-speaker"
+            << "--version" << 0 << "tarvik-speaker " TARVIK_VERSION "\n"
+            << "";
+        QTest::newRow("peer version")
+            << "usr/bin/tarvik-gateway-peer"
+            << "--version" << 0 << "tarvik-gateway-peer " TARVIK_VERSION "\n"
+            << "";
+    }
+
+    void commandLinesWithoutADisplay() {
+        QFETCH(QString, program);
+        QFETCH(QString, option);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(staged(program), {option});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QTEST(run.exitCode(), "status");
+        QFETCH(QString, out);
+        const QString said = QString::fromUtf8(run.readAllStandardOutput());
+        QVERIFY2(out.isEmpty() ? said.isEmpty() : said.startsWith(out), qPrintable(said));
+        QTEST(QString::fromUtf8(run.readAllStandardError()), "error");
     }
 
     // Relative, so that it holds wherever the tree is unpacked.
@@ -234,10 +333,8 @@ private Q_SLOTS:
         QVERIFY2(validate.waitForFinished(60000), "desktop-file-validate did not run");
         const QString report = QString::fromUtf8(validate.readAll());
         QVERIFY2(validate.exitCode() == 0, qPrintable(report));
-        // Hints (an entry in two main menu categories) are fine; errors and warnings are not.
-        QVERIFY2(!report.contains(QStringLiteral(": error:")) &&
-                     !report.contains(QStringLiteral(": warning:")),
-                 qPrintable(report));
+        // Not even a hint, such as one for an entry in two main menu categories.
+        QVERIFY2(report.trimmed().isEmpty(), qPrintable(report));
 
         // What the entry starts and shows is what the package installs.
         const QString exec = keyOf(entry, QStringLiteral("Exec"));
@@ -250,10 +347,10 @@ private Q_SLOTS:
     }
 
     // The monitor, started through the link, runs the file in the program folder, so that
-    // folder is its own: where it writes its log and starts shutdown.exe from, which lies
-    // there. It has started once its first gateway round has stored the probe seeds, one
-    // second after start-up; the test ends there. Runs last: the monitor may add a log file
-    // to the program folder.
+    // folder is its own: it starts shutdown.exe from there. The folder belongs to the package,
+    // so its log goes to the state folder, even where it could write the program folder (as
+    // root, or as the owner of the staged tree). Its first gateway round, a second after
+    // start-up, stores the probe seeds; the gateway's failure is logged ten seconds later.
     void installedMonitorLivesInTheProgramFolder() {
         QTemporaryDir home;
         QVERIFY(home.isValid());
@@ -299,6 +396,12 @@ private Q_SLOTS:
             QFileInfo(staged(QStringLiteral("usr/lib/tarvik"))).canonicalFilePath();
         QCOMPARE(running, programFolder + QStringLiteral("/tarvik"));
         QVERIFY(QFileInfo(programFolder + QStringLiteral("/shutdown.exe")).isExecutable());
+
+        const QString logs = home.path() + QStringLiteral("/state/Quorlin/logs");
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(logs).entryList(QDir::Files).size(), 1, 60000);
+        QVERIFY(QFileInfo(programFolder).isWritable());
+        QCOMPARE(QDir(programFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({QStringLiteral("shutdown.exe"), QStringLiteral("tarvik")}));
     }
 };
 
