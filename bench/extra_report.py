@@ -13,6 +13,8 @@ of the document, keeping every other section as it is:
             the first that succeeded ended
   package   the package's file, contents and fields, monit's installed package, and the
             resident memory read from /proc of both programs running
+  machine   the load averages and the processors' time by kind, noted every 10 s over a
+            whole run
 """
 
 import argparse
@@ -30,6 +32,7 @@ SECTIONS = {
     "speaker": "## The speaker's delay (`scripts/bench`)",
     "startup": "## Start-up to the tray icon, beside monit (`scripts/bench`)",
     "package": "## The package's footprint, beside monit's (`scripts/bench`)",
+    "machine": "## The machine during the last whole run (`scripts/bench`)",
 }
 
 
@@ -302,6 +305,52 @@ def package_section(args):
     ])
 
 
+def machine_section(args):
+    rows = []
+    for line in Path(args.samples).read_text().splitlines():
+        parts = line.split()
+        if len(parts) >= 10 and parts[5] == "cpu":
+            rows.append((float(parts[0]), [float(x) for x in parts[1:4]],
+                         [int(x) for x in parts[6:14]]))
+    if len(rows) < 2:
+        raise ValueError("too few samples of the machine")
+    first, last = rows[0], rows[-1]
+    minutes = (last[0] - first[0]) / 60
+    spent = [b - a for a, b in zip(first[2], last[2])]
+    total = sum(spent) or 1
+    user, nice, system, idle, iowait, irq, softirq, steal = spent
+    cores = os.cpu_count()
+
+    def share(value):
+        return f"{100 * value / total:.1f} %"
+
+    ones = [r[1][0] for r in rows]
+    fifteens = [r[1][2] for r in rows]
+    started = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(first[0]))
+    return "\n".join([
+        SECTIONS["machine"], "",
+        f"`{args.command}`, run from {started} for {minutes:.0f} minutes: "
+        f"{report.machine_facts()}. Built from `{args.revision}`. The machine was shared with "
+        "other work all along (fuzzers under `nice -n 19`, a long run of the monitor), so "
+        "the sections of "
+        "this run should be read with its load:", "",
+        "| Figure | Over the run |", "|---|---|",
+        f"| Load average, 1 minute (every 10 s) | median {statistics.median(ones):.2f}, "
+        f"lowest {min(ones):.2f}, highest {max(ones):.2f} |",
+        f"| Load average, 15 minutes | {fifteens[0]:.2f} at the start, {fifteens[-1]:.2f} at "
+        f"the end |",
+        f"| The {cores} processors' time (`/proc/stat`) | {share(idle)} idle, "
+        f"{share(user)} user, {share(nice)} user at a lowered priority (niced), "
+        f"{share(system + irq + softirq)} kernel, {share(iowait)} waiting for the disk, "
+        f"{share(steal)} taken by the host |",
+        "",
+        "The monitor's figures are its own CPU time and wake-ups read from `/proc` for its "
+        "process alone, so the machine's load reaches them only through processors given "
+        "late (the preemptions the sections count apart) and a disk kept busy (flush times).",
+        "",
+    ])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="phase", required=True)
@@ -320,7 +369,9 @@ def main():
                    "--monit-files", "--rss"):
         package.add_argument(option, required=True)
     package.add_argument("--settle", type=int, required=True)
-    for each in (ping, speaker, startup, package):
+    machine = sub.add_parser("machine")
+    machine.add_argument("--samples", required=True)
+    for each in (ping, speaker, startup, package, machine):
         each.add_argument("--command", required=True)
         each.add_argument("--revision", required=True)
         each.add_argument("--load-start", required=True)
@@ -328,7 +379,7 @@ def main():
     args = parser.parse_args()
 
     build = {"ping": ping_section, "speaker": speaker_section, "startup": startup_section,
-             "package": package_section}[args.phase]
+             "package": package_section, "machine": machine_section}[args.phase]
     try:
         text = build(args)
     except (ValueError, KeyError, IndexError, OSError) as problem:
