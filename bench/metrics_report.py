@@ -260,8 +260,9 @@ def section(args, f):
         "",
         "- Two monitors, `build/bin/tarvik` copied into a folder each, hidden in the XEmbed "
         "tray of the bench's own Xvfb as above, with the same bare environment: one with "
-        "`MetricsListen=127.0.0.1:0` in `[Mon]` (the port it picks is read from its "
-        "`tarvik: metrics: serving` line), one without. Each watches 8 web servers and probes "
+        "`MetricsListen=127.0.0.1:PORT` in `[Mon]` (the first free port from 46100 up, as "
+        "every listening port of the run; the address is read from its `tarvik: metrics: "
+        "serving` line), one without. Each watches 8 web servers and probes "
         "8 gateways of its own (a `bench/webservers.py` and eight `tarvik-gateway-peer`s "
         "each), so that each one's rounds are found in its own request log and peers' lines. "
         "Both run at once, so the machine's load weighs on both alike.",

@@ -336,8 +336,8 @@ def section(args, f):
         "",
         "How it is measured:",
         "",
-        f"- A virtual X server of its own (`Xvfb`, {args.screen}, 96 DPI, on a free display "
-        "number it picks itself) with an XEmbed tray (`trayer`) at its top edge. The monitor, "
+        f"- A virtual X server of its own (`Xvfb`, {args.screen}, 96 DPI, on the first free "
+        "display from :61 to :69) with an XEmbed tray (`trayer`) at its top edge. The monitor, "
         "`build/bin/tarvik` copied into a folder of its own so that its logs land there, "
         "starts on it (`QT_QPA_PLATFORM=xcb`) with a bare environment: its own `HOME` and "
         "`XDG_*` folders, no session bus, no speaker.",
