@@ -202,6 +202,9 @@ QString PublicTarget(const QString& target) {
     // however the stored text is written (blanks around it, no scheme, escapes or a host that
     // a strict URL refuses). Its reading is normalised: the authority, from "://" to the first
     // "/", "?" or "#", holds them before an "@".
+    // No "@", no user name nor password: most targets need no reading.
+    if (!target.contains(u'@'))
+        return target;
     const QString fetched = FetchableUrl(target);
     const qsizetype scheme = fetched.indexOf(QLatin1String("://"));
     if (scheme < 0)
