@@ -121,6 +121,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FUZZ_CHECK(folder->isValid());
     database = folder->filePath(QStringLiteral("history.sqlite"));
     MakeHistory();
+    // The folder goes when the run ends.
+    std::atexit([] { delete folder; });
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -162,6 +163,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FUZZ_CHECK(folder->isValid());
     voice = new CountingVoice;
     speaker = new tarvik::Speaker(*voice, SettingsPath());
+    // The folder goes when the run ends; the speaker first, which watches it.
+    std::atexit([] {
+        delete speaker;
+        delete voice;
+        delete folder;
+    });
     return 0;
 }
 
