@@ -1,8 +1,11 @@
 #include "metrics/Exposition.h"
 
+#include "core/platform/CurlHttpFetcher.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <dirent.h>
 #include <fcntl.h>
@@ -195,12 +198,28 @@ QByteArray ContentType(ExpositionFormat format) {
 }
 
 QString PublicTarget(const QString& target) {
-    QUrl url(target, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty() ||
-        (url.userName().isEmpty() && url.password().isEmpty()))
+    // Read as the fetcher reads it: what it sends as a user name or password is never shown,
+    // however the stored text is written (blanks around it, no scheme, escapes or a host that
+    // a strict URL refuses). Its reading is normalised: the authority, from "://" to the first
+    // "/", "?" or "#", holds them before an "@".
+    // No "@", no user name nor password: most targets need no reading.
+    if (!target.contains(u'@'))
         return target;
-    url.setUserInfo({});
-    return url.toString();
+    const QString fetched = FetchableUrl(target);
+    const qsizetype scheme = fetched.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return target;
+    const qsizetype authority = scheme + 3;
+    qsizetype end = fetched.size();
+    for (const QChar c : {u'/', u'?', u'#'}) {
+        const qsizetype at = fetched.indexOf(c, authority);
+        if (at >= 0)
+            end = std::min(end, at);
+    }
+    const qsizetype login = fetched.lastIndexOf(u'@', end - 1);
+    if (login < authority)
+        return target;
+    return fetched.left(authority) + fetched.mid(login + 1);
 }
 
 QByteArray Exposition(const MetricsSnapshot& snapshot, const ProcessFigures& process,

@@ -29,8 +29,8 @@ enum class ExpositionFormat { Prometheus, OpenMetrics };
 ExpositionFormat ChooseFormat(QByteArrayView accept);
 QByteArray ContentType(ExpositionFormat format);
 
-// A URL without its user name and password; anything that is not such a URL (a gateway's
-// address) as it is.
+// A target as the fetcher would fetch it, without the user name and password it would send;
+// anything that carries neither (a gateway's address, a URL without them) as it is.
 QString PublicTarget(const QString& target);
 
 QByteArray Exposition(const MetricsSnapshot& snapshot, const ProcessFigures& process,

@@ -39,7 +39,7 @@ std::variant<std::monostate, ListenAddress, QString> ParseListen(const MetricsCo
         (result.address.protocol() == QHostAddress::IPv6Protocol))
         return wrong;
     result.port = static_cast<quint16>(number);
-    if (config.token.isEmpty() && !result.address.isLoopback())
+    if (config.token.trimmed().isEmpty() && !result.address.isLoopback())
         return QStringLiteral("The metrics endpoint may listen on %1 only with a token: without "
                               "one, only a loopback address is allowed.")
             .arg(listen);

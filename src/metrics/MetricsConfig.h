@@ -8,7 +8,7 @@
 namespace tarvik {
 
 // Where the endpoint listens ("host:port" or "[v6]:port"; empty: off) and the token every
-// request must bring (empty: none, which only a loopback address allows).
+// request must bring (empty or blank: none, which only a loopback address allows).
 struct MetricsConfig {
     QString listen;
     QString token;

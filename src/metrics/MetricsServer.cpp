@@ -1,10 +1,10 @@
 #include "metrics/MetricsServer.h"
 
 #include "metrics/Exposition.h"
+#include "metrics/MetricsAccess.h"
+#include "metrics/MetricsRoute.h"
 #include "metrics/StatusPage.h"
 
-#include <QCryptographicHash>
-#include <QRegularExpression>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -16,28 +16,6 @@
 namespace tarvik {
 
 namespace {
-
-QByteArray Digest(QByteArrayView secret) {
-    return QCryptographicHash::hash(secret, QCryptographicHash::Sha256);
-}
-
-// The token may be stored as its digest, "sha256:" and 64 hexadecimal digits, so that the
-// settings file need not hold the secret itself.
-QByteArray StoredTokenDigest(const QString& stored) {
-    static const QRegularExpression digest(QStringLiteral("^sha256:([0-9a-fA-F]{64})$"));
-    const QRegularExpressionMatch match = digest.match(stored.trimmed());
-    if (match.hasMatch())
-        return QByteArray::fromHex(match.captured(1).toLatin1());
-    return Digest(stored.toUtf8());
-}
-
-// Compares digests of equal length in time that does not depend on where they differ.
-bool SameDigest(const QByteArray& a, const QByteArray& b) {
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return a.size() == b.size() && difference == 0;
-}
 
 MHD_Result Send(MHD_Connection* connection, unsigned status, const QByteArray& body,
                 const char* contentType,
@@ -125,20 +103,21 @@ public:
 private:
     static MHD_Result respond(MetricsServer& server, MHD_Connection* connection, const char* url,
                               const char* method) {
-        const bool readable =
-            qstrcmp(method, MHD_HTTP_METHOD_GET) == 0 || qstrcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
-        if (!readable)
-            return Send(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method Not Allowed\n",
-                        "text/plain; charset=utf-8", {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
         const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
                                                          MHD_HTTP_HEADER_CONTENT_LENGTH);
-        if ((length && qstrcmp(length, "0") != 0) ||
+        const RequestHead request{
+            method, url, length ? std::optional<QByteArrayView>(length) : std::nullopt,
             MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
-                                        MHD_HTTP_HEADER_TRANSFER_ENCODING))
+                                        MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr};
+        const MetricsAnswer answer = RouteRequest(request);
+        switch (answer) {
+        case MetricsAnswer::MethodNotAllowed:
+            return Send(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method Not Allowed\n",
+                        "text/plain; charset=utf-8", {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
+        case MetricsAnswer::BodyRefused:
             return Send(connection, MHD_HTTP_CONTENT_TOO_LARGE, "No request body is accepted.\n",
                         "text/plain; charset=utf-8");
-        const QByteArrayView path(url);
-        if (path == "/metrics") {
+        case MetricsAnswer::Metrics: {
             const ExpositionFormat format = ChooseFormat(
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_ACCEPT));
             const QByteArray type = ContentType(format);
@@ -146,13 +125,14 @@ private:
                         Exposition(server.state_.snapshot(), ReadProcessFigures(), format),
                         type.constData());
         }
-        if (path == "/" || path == "/status.json") {
+        case MetricsAnswer::StatusPage:
+        case MetricsAnswer::StatusJson: {
             const MetricsSnapshot snapshot = server.state_.snapshot();
             const QDateTime now = QDateTime::currentDateTimeUtc();
             std::vector<StatusRow> rows;
             for (const EntryMetrics& entry : snapshot.entries)
                 rows.push_back({entry, server.uptime_ ? server.uptime_(entry, now) : std::nullopt});
-            if (path == "/status.json")
+            if (answer == MetricsAnswer::StatusJson)
                 return Send(connection, MHD_HTTP_OK, StatusJson(rows, snapshot, now),
                             "application/json");
             return Send(
@@ -160,6 +140,9 @@ private:
                 "text/html; charset=utf-8",
                 {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; "
                                              "script-src 'unsafe-inline'; connect-src 'self'"}});
+        }
+        case MetricsAnswer::NotFound:
+            break;
         }
         return Send(connection, MHD_HTTP_NOT_FOUND, "Not Found\n", "text/plain; charset=utf-8");
     }
@@ -184,7 +167,7 @@ QString MetricsServer::start(const MetricsConfig& config) {
     if (const QString* problem = std::get_if<QString>(&listening))
         return *problem;
     const int fd = std::get<int>(listening);
-    tokenDigest_ = config.token.isEmpty() ? QByteArray() : StoredTokenDigest(config.token);
+    tokenDigest_ = TokenDigest(config.token);
     // No error log: the library would print to stderr, and requests are the client's affair.
     daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO, 0, nullptr, nullptr,
                                &MetricsRequest::answer, this, MHD_OPTION_LISTEN_SOCKET, fd,
@@ -219,26 +202,9 @@ void MetricsServer::stop() {
 }
 
 bool MetricsServer::authorised(MHD_Connection* connection) const {
-    if (tokenDigest_.isEmpty())
-        return true;
-    const QByteArray header = QByteArray(
-        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION));
-    const qsizetype space = header.indexOf(' ');
-    const QByteArray scheme = header.left(space).toLower();
-    const QByteArray credentials = header.mid(space + 1).trimmed();
-    if (space < 0)
-        return false;
-    if (scheme == "bearer")
-        return SameDigest(Digest(credentials), tokenDigest_);
-    if (scheme == "basic") {
-        const auto decoded =
-            QByteArray::fromBase64Encoding(credentials, QByteArray::AbortOnBase64DecodingErrors);
-        const qsizetype colon = decoded.decoded.indexOf(':');
-        // Any user name: the token is the password.
-        return decoded && colon >= 0 &&
-               SameDigest(Digest(decoded.decoded.mid(colon + 1)), tokenDigest_);
-    }
-    return false;
+    return GrantsAccess(
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION),
+        tokenDigest_);
 }
 
 } // namespace tarvik

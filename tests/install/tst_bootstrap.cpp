@@ -11,7 +11,7 @@
 namespace {
 
 // Packages of each use, a few of each: building and running, the tests alone, the tests and
-// the benchmarks, the benchmarks alone.
+// the benchmarks, the benchmarks alone, the fuzzers' compiler.
 const QStringList kRun = {QStringLiteral("g++"), QStringLiteral("qt6-base-dev"),
                           QStringLiteral("libcurl4-openssl-dev"), QStringLiteral("libasound2-dev"),
                           QStringLiteral("iputils-ping")};
@@ -23,6 +23,7 @@ const QStringList kOptional = {QStringLiteral("prometheus"), QStringLiteral("chr
                                QStringLiteral("lintian")};
 const QStringList kBench = {QStringLiteral("libbenchmark-dev"), QStringLiteral("monit"),
                             QStringLiteral("strace")};
+const QStringList kFuzz = {QStringLiteral("clang"), QStringLiteral("libclang-rt-dev")};
 
 bool writeScript(const QString& path, const QByteArray& text) {
     QFile file(path);
@@ -103,20 +104,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("unwanted");
         QTest::addColumn<QStringList>("optional");
         QTest::newRow("scripts/run") << QStringList{QStringLiteral("scripts/run")} << kRun
-                                     << kTest + kDisplay + kBench << QStringList();
+                                     << kTest + kDisplay + kBench + kFuzz << QStringList();
         QTest::newRow("scripts/test") << QStringList{QStringLiteral("scripts/test")}
-                                      << kRun + kTest + kDisplay << kBench << kOptional;
+                                      << kRun + kTest + kDisplay << kBench + kFuzz << kOptional;
         QTest::newRow("bootstrap run")
             << QStringList{QStringLiteral("scripts/bootstrap"), QStringLiteral("run")} << kRun
-            << kTest + kDisplay + kBench << QStringList();
+            << kTest + kDisplay + kBench + kFuzz << QStringList();
+        QTest::newRow("bootstrap fuzz")
+            << QStringList{QStringLiteral("scripts/bootstrap"), QStringLiteral("fuzz")}
+            << kRun + kFuzz << kTest + kDisplay + kBench << QStringList();
         QTest::newRow("bootstrap bench, with an extra package")
             << QStringList{QStringLiteral("scripts/bootstrap"), QStringLiteral("bench"),
                            QStringLiteral("python3")}
             << kRun + kDisplay + kBench + QStringList{QStringLiteral("python3")} << kTest
             << QStringList();
         QTest::newRow("bootstrap alone: every use")
-            << QStringList{QStringLiteral("scripts/bootstrap")} << kRun + kTest + kDisplay + kBench
-            << QStringList() << kOptional;
+            << QStringList{QStringLiteral("scripts/bootstrap")}
+            << kRun + kTest + kDisplay + kBench + kFuzz << QStringList() << kOptional;
     }
     void eachUseItsPackages() {
         QFETCH(QStringList, command);

@@ -200,6 +200,16 @@ private Q_SLOTS:
             << kSecretTarget << QStringLiteral("http://shop.example:8080/health?x=1");
         QTest::newRow("user only")
             << QStringLiteral("https://me@host/") << QStringLiteral("https://host/");
+        // Read as the fetcher reads them, so their passwords are sent too.
+        QTest::newRow("blanks around")
+            << QStringLiteral(" http://me:s3cret@host/x\t") << QStringLiteral("http://host/x");
+        QTest::newRow("no scheme")
+            << QStringLiteral("me:s3cret@host/x") << QStringLiteral("http://host/x");
+        QTest::newRow("escape a strict URL refuses")
+            << QStringLiteral("http://me:s3cret@host/%zz") << QStringLiteral("http://host/%25zz");
+        QTest::newRow("international host")
+            << QStringLiteral("http://me:s3cret@b\u00fccher.example/")
+            << QStringLiteral("http://b\u00fccher.example/");
         QTest::newRow("plain URL")
             << QStringLiteral("http://host/a b") << QStringLiteral("http://host/a b");
         QTest::newRow("gateway address")

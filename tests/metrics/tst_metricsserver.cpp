@@ -70,6 +70,10 @@ private Q_SLOTS:
             << QStringLiteral("0.0.0.0:9100") << QString()
             << QStringLiteral("The metrics endpoint may listen on 0.0.0.0:9100 only with a token: "
                               "without one, only a loopback address is allowed.");
+        QTest::newRow("any with a blank token")
+            << QStringLiteral("0.0.0.0:9100") << QStringLiteral(" \t")
+            << QStringLiteral("The metrics endpoint may listen on 0.0.0.0:9100 only with a token: "
+                              "without one, only a loopback address is allowed.");
         QTest::newRow("v6 any without token")
             << QStringLiteral("[::]:9100") << QString()
             << QStringLiteral("The metrics endpoint may listen on [::]:9100 only with a token: "
@@ -122,12 +126,13 @@ private Q_SLOTS:
         QFETCH(int, status);
         MetricsState state;
         Fill(state);
-        // Stored as typed, or as its digest.
+        // Stored as typed, quoted with blanks around it, or as its digest.
         const QByteArray token = "s3cr\xc3\xa9t token";
         const QString hex = QString::fromLatin1(
             QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex());
-        for (const QString& stored : {QString::fromUtf8(token), QStringLiteral("sha256:") + hex,
-                                      QStringLiteral("sha256:") + hex.toUpper()}) {
+        for (const QString& stored :
+             {QString::fromUtf8(token), QStringLiteral(" ") + QString::fromUtf8(token) + u'\t',
+              QStringLiteral("sha256:") + hex, QStringLiteral("sha256:") + hex.toUpper()}) {
             MetricsServer server(state, {});
             QCOMPARE(server.start({QStringLiteral("0.0.0.0:0"), stored}), QString());
             ExpectAnswers(server.port(), authorization, status);

@@ -194,15 +194,15 @@ bool IniSettingsStore::setValues(const QString& application, const QString& sect
 }
 
 void IniSettingsStore::hold(File& f, const QString& section, const SettingValues& values) {
-    for (const auto& [key, value] : values) {
+    for (const auto& entry : values) {
         const auto same = std::find_if(f.waiting.begin(), f.waiting.end(), [&](const Waiting& w) {
             return w.section.compare(section, Qt::CaseInsensitive) == 0 &&
-                   w.key.compare(key, Qt::CaseInsensitive) == 0;
+                   w.key.compare(entry.first, Qt::CaseInsensitive) == 0;
         });
         if (same != f.waiting.end()) {
-            same->value = value;
+            same->value = entry.second;
         } else {
-            f.waiting.push_back({section, key, value});
+            f.waiting.push_back({section, entry.first, entry.second});
         }
     }
 }
