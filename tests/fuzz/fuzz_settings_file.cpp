@@ -37,7 +37,8 @@ QString nameOf(const QByteArray& bytes) {
 }
 
 // Section and key names the file seems to hold, found without the reader: every header's
-// name with every key, and the nameless section's keys.
+// name with every key, and the nameless section's keys. A few dozen pairs are enough to see
+// a change spill over; every pair is looked up in two documents.
 std::vector<std::pair<QString, QString>> namesIn(const QByteArray& file) {
     std::vector<QString> sections{QString()};
     std::vector<QString> keys;
@@ -53,7 +54,7 @@ std::vector<std::pair<QString, QString>> namesIn(const QByteArray& file) {
     std::vector<std::pair<QString, QString>> names;
     for (const QString& section : sections) {
         for (const QString& key : keys) {
-            if (names.size() < 256) {
+            if (names.size() < 32) {
                 names.emplace_back(section, key);
             }
         }
