@@ -71,6 +71,10 @@ int LastSlot(QStringView countText) {
 }
 
 qint16 RoundToInt16(double value) {
+    // NaN compares false with both bounds, so clamping would pass it through to the cast.
+    if (std::isnan(value)) {
+        return 0;
+    }
     return static_cast<qint16>(std::clamp(roundHalfEven(value), -32768.0, 32767.0));
 }
 

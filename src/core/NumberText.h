@@ -20,7 +20,7 @@ int ReadCount(QStringView text);
 // nearest whole number (ties to even), held to -1..7. "3.5" gives 2, so three slots.
 int LastSlot(QStringView countText);
 
-// The nearest whole number, ties to even, held to the 16-bit signed range.
+// The nearest whole number, ties to even, held to the 16-bit signed range; NaN gives 0.
 qint16 RoundToInt16(double value);
 
 } // namespace tarvik

@@ -173,8 +173,9 @@ std::optional<QDateTime> QuietHours::nextChange(const QDateTime& at) const {
     const qint64 now = at.toMSecsSinceEpoch();
     const QDate day = at.date();
     // Some minute of every week is not quiet, so the quiet spell `at` may be in ends, and the
-    // next one starts, within the week and a bit ahead.
-    std::vector<Span> ahead = spans(at.timeZone(), day.addDays(-2), day.addDays(9));
+    // next one starts, within the week and a bit ahead; two weeks and a bit when the next
+    // window is one that the day's skipped hour empties.
+    std::vector<Span> ahead = spans(at.timeZone(), day.addDays(-2), day.addDays(16));
     std::sort(ahead.begin(), ahead.end(),
               [](const Span& a, const Span& b) { return a.from < b.from; });
     std::vector<Span> merged;
@@ -211,8 +212,13 @@ std::vector<QuietHours::Span> QuietHours::spans(const QTimeZone& zone, QDate fir
                 continue;
             }
             const QDate endDay = window.end <= window.start ? day.addDays(1) : day;
-            found.push_back({InstantOf(zone, day, window.start, Occurrence::First),
-                             InstantOf(zone, endDay, window.end, Occurrence::Second)});
+            const qint64 from = InstantOf(zone, day, window.start, Occurrence::First);
+            const qint64 to = InstantOf(zone, endDay, window.end, Occurrence::Second);
+            // A start in a skipped hour moves past the jump, maybe beyond an end just after
+            // it ("02:59-03:01" becomes 03:59-03:01): such a window is empty in real time.
+            if (from < to) {
+                found.push_back({from, to});
+            }
         }
     }
     return found;

@@ -23,7 +23,8 @@ namespace tarvik {
 // - a wall time the day has twice is taken at its first occurrence for a start and at its
 //   second for an end, so a window covers each wall time in it once and never opens twice.
 // A window wholly inside a skipped hour therefore still happens, as long as it is, just after
-// the jump: 02:15-02:45 is 03:15-03:45 local.
+// the jump: 02:15-02:45 is 03:15-03:45 local. One that starts in the skipped hour and ends
+// less far after it than it starts into it is empty that day: 02:59-03:01 is 03:59-03:01.
 class QuietHours final {
 public:
     // Nothing for text that is no schedule; then `problem`, if given, says what is wrong and

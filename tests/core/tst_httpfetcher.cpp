@@ -161,6 +161,10 @@ private Q_SLOTS:
                                         << "";
         QTest::newRow("space in host") << "http://intra net/"
                                        << "";
+        QTest::newRow("escaped DEL in host") << "http://intra%7Fnet/"
+                                             << "";
+        QTest::newRow("escaped DEL in host after an empty one") << "/intra%7Fnet"
+                                                                << "";
     }
     void fetchableUrls() {
         QFETCH(QString, stored);

@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace tarvik;
 
@@ -95,6 +96,9 @@ private Q_SLOTS:
         QCOMPARE(RoundToInt16(-40000), qint16(-32768));
         QCOMPARE(RoundToInt16(0.5), qint16(0));
         QCOMPARE(RoundToInt16(1.5), qint16(2));
+        QCOMPARE(RoundToInt16(std::numeric_limits<double>::infinity()), qint16(32767));
+        QCOMPARE(RoundToInt16(-std::numeric_limits<double>::infinity()), qint16(-32768));
+        QCOMPARE(RoundToInt16(std::numeric_limits<double>::quiet_NaN()), qint16(0));
     }
 };
 

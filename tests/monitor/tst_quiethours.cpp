@@ -238,6 +238,11 @@ private Q_SLOTS:
         QTest::newRow("spring inside the skipped hour")
             << QStringLiteral("Sun 02:15-02:45") << spring
             << QList<QDateTime>{Utc("2026-03-29T01:15:00"), Utc("2026-03-29T01:45:00")};
+        // Starting in the skipped hour, it would open past its end (03:59-03:01): that day it
+        // is empty, with no change, and the window after it keeps its own.
+        QTest::newRow("spring across the end of the skipped hour")
+            << QStringLiteral("Sun 02:59-03:01; Sun 05:00-06:00") << spring
+            << QList<QDateTime>{Utc("2026-03-29T03:00:00"), Utc("2026-03-29T04:00:00")};
         // Into the repeated hour: quiet once, until the second 02:30.
         QTest::newRow("autumn 01:30-02:30")
             << QStringLiteral("Sun 01:30-02:30") << autumn
@@ -275,6 +280,15 @@ private Q_SLOTS:
             }
             QVERIFY2(hours.contains(at) == quiet, qPrintable(at.toString(Qt::ISODate)));
         }
+    }
+
+    // A week's only window, emptied by the skipped hour, does not hide the next week's: the
+    // next change after the window of the week before is two weeks on.
+    void nextChangeBeyondAnEmptiedWindow() {
+        const QuietHours hours = Schedule(QStringLiteral("Sun 02:30-03:10"));
+        const QDateTime after(QDate(2026, 3, 22), QTime(3, 10), kBerlin);
+        QVERIFY(!hours.contains(after));
+        QCOMPARE(hours.nextChange(after).value_or(QDateTime()).toUTC(), Utc("2026-04-05T00:30:00"));
     }
 
     // The program asks in local time: the schedule is read in the local zone and the change

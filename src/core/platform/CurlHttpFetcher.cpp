@@ -46,6 +46,12 @@ bool IsAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// What may never stand in a URL as sent: it could end or split the request line.
+bool IsControlOrBlank(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0x7f;
+}
+
 bool IsHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
@@ -330,7 +336,12 @@ QString FetchableUrl(const QString& stored) {
     if (curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK) {
         return {};
     }
-    return QString::fromUtf8(CurlText(full).get());
+    const QByteArray fetched(CurlText(full).get());
+    // libcurl decodes escapes in the host, so "%7F" there would reach the request as DEL.
+    if (std::ranges::any_of(fetched, IsControlOrBlank)) {
+        return {};
+    }
+    return QString::fromUtf8(fetched);
 }
 
 std::optional<QDateTime> ParseCertificateTime(QByteArrayView text) {
