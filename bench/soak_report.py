@@ -66,11 +66,12 @@ def stamp_seconds(text, form):
 class Clock:
     """The monitor's wall-clock offsets over real time, from the world's clock events."""
 
-    def __init__(self, events):
+    def __init__(self, events, start):
         self.steps = [(e["t"], e["offset"]) for e in events if e["what"] == "clock"]
         if not self.steps:
-            self.steps = [(0.0, 0)]
-        self.steps[0] = (0.0, self.steps[0][1])
+            self.steps = [(start, 0)]
+        # The monitor starts after the world: nothing it stamps comes before the world's start.
+        self.steps[0] = (start, self.steps[0][1])
 
     def offset_at(self, real):
         offset = self.steps[0][1]
@@ -631,7 +632,7 @@ def main():
     plan = json.loads((work / "schedule.json").read_text(encoding="utf-8"))
     start = plan["start"]
     ended = next((e["t"] for e in events if e["what"] == "end"), events[-1]["t"])
-    clock = Clock(events)
+    clock = Clock(events, start)
     rows = read_history(work / "history.csv", clock) if (work / "history.csv").exists() else []
     web = [r for r in rows if r["kind"] == "web"]
     gate = [r for r in rows if r["kind"] == "gateway"]
