@@ -7,7 +7,8 @@
   listening; every request that reaches a server is logged with the state it was served in.
 - Eight gateway peers (the --peer program) on UDP ports from --gate-port up, stopped and
   started on the schedule; their lines are logged as they come.
-- The metrics endpoint on --metrics-port, scraped every 15 s: the alarm of each kind.
+- The metrics endpoint on the port named in --metrics-port-file, scraped every 15 s: the
+  alarm of each kind.
 - A reader that parses the settings file every second and checks it holds the entries.
 - Reset Alarms pressed at the schedule's times through the monitor's window on --display:
   a double-click on the tray icon shows it, a click on the button resets, a click on Hide
@@ -22,6 +23,7 @@ Everything that happens goes to --events as JSON lines, each with its wall-clock
 
 import argparse
 import asyncio
+import errno
 import http.client
 import json
 import os
@@ -55,8 +57,17 @@ class WebServer:
         self.listener = None
 
     async def listen(self):
-        self.listener = await asyncio.start_server(
-            self.answer, "127.0.0.1", self.port, reuse_address=True, limit=HEAD_LIMIT)
+        # The ports lie in the system's range for outgoing connections: one of another
+        # program's may hold a port for a moment, so binding is tried again for a while.
+        for attempt in range(300):
+            try:
+                self.listener = await asyncio.start_server(
+                    self.answer, "127.0.0.1", self.port, reuse_address=True, limit=HEAD_LIMIT)
+                break
+            except OSError as error:
+                if error.errno != errno.EADDRINUSE or attempt == 299:
+                    raise
+                await asyncio.sleep(0.1)
         self.events.write("listen", slot=self.slot)
 
     def close(self):
@@ -189,6 +200,14 @@ def scrape_once(port):
 
 
 async def scraper(args, plan, events, end):
+    # The monitor listens on a port the system picks, which scripts/soak writes down.
+    while True:
+        try:
+            with open(args.metrics_port_file, encoding="ascii") as named:
+                port = int(named.read())
+            break
+        except (OSError, ValueError):
+            await asyncio.sleep(0.2)
     due = plan["start"]
     while True:
         due += schedule.SCRAPE_S
@@ -197,7 +216,7 @@ async def scraper(args, plan, events, end):
         await asyncio.sleep(max(0.0, due - time.time()))
         asked = time.time()
         try:
-            alarms = await asyncio.to_thread(scrape_once, args.metrics_port)
+            alarms = await asyncio.to_thread(scrape_once, port)
             events.write("scrape", asked=asked, alarm=alarms)
         except (OSError, http.client.HTTPException, RuntimeError) as problem:
             events.write("scrape-failed", asked=asked, problem=str(problem))
@@ -386,7 +405,8 @@ def main():
     parser.add_argument("--duration", type=float, required=True, help="seconds")
     parser.add_argument("--web-port", type=int, required=True)
     parser.add_argument("--gate-port", type=int, required=True)
-    parser.add_argument("--metrics-port", type=int, required=True)
+    parser.add_argument("--metrics-port-file", required=True,
+                        help="where the metrics endpoint's port is written once known")
     parser.add_argument("--peer", required=True, help="the gateway peer program")
     parser.add_argument("--peer-home", required=True, help="the peers' XDG folders")
     parser.add_argument("--seed1", type=int, required=True)
