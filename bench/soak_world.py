@@ -29,6 +29,7 @@ import json
 import os
 import re
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -55,19 +56,33 @@ class WebServer:
         self.slot, self.port, self.plan, self.events = slot, port, plan, events
         self.kind = schedule.WEB_KINDS[slot]
         self.listener = None
+        self.holder = None
 
-    async def listen(self):
-        # The ports lie in the system's range for outgoing connections: one of another
-        # program's may hold a port for a moment, so binding is tried again for a while.
-        for attempt in range(300):
+    async def hold(self):
+        """Binds the port for the whole run, without listening: while the listener is closed
+        a connection is refused, and no other program's outgoing connection can take the
+        port (the ports lie in the system's range for those). The listener shares the port.
+        Another program's connection may hold it at the start: binding is tried for a while."""
+        for attempt in range(600):
+            holder = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
             try:
-                self.listener = await asyncio.start_server(
-                    self.answer, "127.0.0.1", self.port, reuse_address=True, limit=HEAD_LIMIT)
-                break
+                holder.bind(("127.0.0.1", self.port))
+                self.holder = holder
+                return
             except OSError as error:
-                if error.errno != errno.EADDRINUSE or attempt == 299:
+                holder.close()
+                if error.errno != errno.EADDRINUSE or attempt == 599:
                     raise
                 await asyncio.sleep(0.1)
+
+    async def listen(self):
+        if not self.holder:
+            await self.hold()
+        self.listener = await asyncio.start_server(
+            self.answer, "127.0.0.1", self.port, reuse_address=True, reuse_port=True,
+            limit=HEAD_LIMIT)
         self.events.write("listen", slot=self.slot)
 
     def close(self):
