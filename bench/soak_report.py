@@ -66,7 +66,8 @@ def stamp_seconds(text, form):
 class Clock:
     """The monitor's wall-clock offsets over real time, from the world's clock events."""
 
-    def __init__(self, events, start):
+    def __init__(self, events, start, ended):
+        self.ended = ended
         self.steps = [(e["t"], e["offset"]) for e in events if e["what"] == "clock"]
         if not self.steps:
             self.steps = [(start, 0)]
@@ -84,7 +85,7 @@ class Clock:
         """The real time of a stamp of the monitor's clock, or None when no offset fits."""
         fits = []
         for i, (t, offset) in enumerate(self.steps):
-            until = self.steps[i + 1][0] if i + 1 < len(self.steps) else float("inf")
+            until = self.steps[i + 1][0] if i + 1 < len(self.steps) else self.ended
             real = faked - offset
             if t - STEP_SLACK_S <= real <= until + STEP_SLACK_S:
                 fits.append((min(real - t, until - real), real))
@@ -505,7 +506,7 @@ def check_crashes(report, args, events):
                problems)
 
 
-def check_speech(report, work, rows, log_lines, clock, jumps, start):
+def check_speech(report, work, rows, log_lines, clock, jumps, start, cutoff):
     """Each warning said: its failure time a logged failure's stamp, its duration that from
     the outage's first logged failure to it, both parts of one sign; no request lost."""
     spoken = []
@@ -513,9 +514,14 @@ def check_speech(report, work, rows, log_lines, clock, jumps, start):
     if path.exists():
         for line in path.read_text(encoding="utf-8").splitlines():
             when, _, sentence = line.partition(" ")
-            spoken.append((float(when), sentence))
+            if float(when) <= cutoff + 3.0:
+                spoken.append((float(when), sentence))
+    late = sum(1 for l in path.read_text(encoding="utf-8").splitlines()
+               if float(l.partition(" ")[0]) > cutoff + 3.0) if path.exists() else 0
     speaker_out = (Path(work) / "speaker.out").read_text(encoding="utf-8").splitlines()
     requests = [l for l in speaker_out if re.match(r"^request \d+: ", l)]
+    # The sentences of the failures left out; the speaker's lines carry no time.
+    requests = requests[:len(requests) - late] if late else requests
     missed = sum(int(m.group(1)) for l in speaker_out
                  if (m := re.match(r"^missed (\d+) requests?", l)))
     web_fail = sum(1 for r in rows if r["kind"] == "web" and r["expected"] is False)
@@ -570,6 +576,8 @@ def check_speech(report, work, rows, log_lines, clock, jumps, start):
                f"({web_fail} web failures, {gate_fail} gateway findings: "
                f"{gate_fail // 70} at every 70th); {negative} down times below zero; "
                f"{len(bad)} sentences wrong")
+    if late:
+        figures += f"; {late} said after the last round in the history left out"
     report.add(8, "spoken warnings: each failure said once, its time and down time as stored",
                ok, figures, bad[:10])
 
@@ -632,8 +640,17 @@ def main():
     plan = json.loads((work / "schedule.json").read_text(encoding="utf-8"))
     start = plan["start"]
     ended = next((e["t"] for e in events if e["what"] == "end"), events[-1]["t"])
-    clock = Clock(events, start)
+    clock = Clock(events, start, ended)
     rows = read_history(work / "history.csv", clock) if (work / "history.csv").exists() else []
+    log_lines, files = read_logs(args.logs, clock, plan["web_ports"])
+    # A round goes into the history once all its checks are made, while each failure is
+    # logged at once: failures of a round still under way when the history was exported, or
+    # made after the world's end, are left out, as are the checks after the world's end.
+    rows = [r for r in rows if r["real"] is None or r["real"] <= ended]
+    cutoff = {kind: max((r["real"] for r in rows if r["kind"] == kind and r["real"]),
+                        default=start) + 2.0 for kind in ("web", "gateway")}
+    late = [l for l in log_lines if "kind" in l and l["real"] and l["real"] > cutoff[l["kind"]]]
+    log_lines = [l for l in log_lines if l not in late]
     web = [r for r in rows if r["kind"] == "web"]
     gate = [r for r in rows if r["kind"] == "gateway"]
     expect_web(web, events, plan)
@@ -643,10 +660,12 @@ def main():
     web_rounds, web_incomplete, web_gaps = check_rounds(web, 50, schedule.SERVERS, seconds_run)
     gate_rounds, gate_incomplete, gate_gaps = check_rounds(gate, 60, schedule.GATEWAYS,
                                                            seconds_run)
-    log_lines, files = read_logs(args.logs, clock, plan["web_ports"])
 
     report = Report()
-    check_log(report, rows, log_lines, start, clock_notes(log_lines, files, clock, start))
+    notes = clock_notes(log_lines, files, clock, start)
+    notes.append(f"{len(late)} failure lines after the last round in the history export left "
+                 f"out (a round under way at the export, or checks after the world's end)")
+    check_log(report, rows, log_lines, start, notes)
     check_alarms(report, rows, events, start)
     check_uptime(report, rows, web_rounds, gate_rounds, web_gaps, gate_gaps,
                  web_incomplete + gate_incomplete, seconds_run)
@@ -654,7 +673,7 @@ def main():
     check_memory(report, work / "samples.jsonl", start, seconds_run)
     check_stalls(report, work / "monitor.trace", args.monitor_pid, start, events)
     check_crashes(report, args, events)
-    check_speech(report, work, rows, log_lines, clock, jumps, start)
+    check_speech(report, work, rows, log_lines, clock, jumps, start, cutoff["web"])
 
     heading = "## The run with clock jumps" if jumps else "## The plain run"
     passed = all(c[2] for c in report.checks)
