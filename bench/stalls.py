@@ -139,6 +139,28 @@ def analyse(path, main_pid, dead_ports):
     return result
 
 
+def loop_stalls(path, main_pid):
+    """Every event-loop stall of the main thread in the log, longest first, as (begin, end)
+    times, found as analyse() finds them; with the wake-up descriptor, or a problem.
+
+    Returns (stalls, wakeup_fd, problem)."""
+    calls = read_calls(path)
+    waits = [c for c in calls if c.tid == main_pid and c.name in ("poll", "ppoll")]
+    if not waits:
+        return [], None, "no poll or ppoll of the main thread in the trace"
+    waited = Counter()
+    for c in waits:
+        for fd in set(FD.findall(c.args)):
+            waited[fd] += c.end - c.start
+    if not waited:
+        return [], None, "the main thread's polls name no descriptor"
+    wakeup = waited.most_common(1)[0][0]
+    loop_waits = [c for c in waits if wakeup in FD.findall(c.args)]
+    stalls = [(before.end, max(after.start, before.end))
+              for before, after in zip(loop_waits, loop_waits[1:])]
+    stalls.sort(key=lambda s: s[0] - s[1])
+    return stalls, int(wakeup), None
+
 if __name__ == "__main__":
     print(json.dumps(analyse(sys.argv[1], int(sys.argv[2]), {int(p) for p in sys.argv[3:]}),
                      indent=2))

@@ -33,6 +33,11 @@ void Alarm::onTimer(int index) {
         break;
     case kBeep:
         YieldToEventLoop();
+        // A Reset Alarms handled in the yield has silenced the alarm: this tick neither beeps
+        // nor counts, and above all schedules no next burst.
+        if (!timers_[kBeep].isActive()) {
+            break;
+        }
         beeper_.beep();
         ++intBeepCount_;
         if (intBeepCount_ == kBeepsPerBurst) {

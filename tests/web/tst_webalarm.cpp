@@ -165,6 +165,31 @@ private Q_SLOTS:
         QCOMPARE(rig->beepsBetween(41, 70), burst(51, 2) + burst(63));
     }
 
+    // The beep tick yields before it beeps: a Reset Alarms click waiting in the queue then runs
+    // inside the tick. The alarm stays silent, also when that tick was to be the burst's fifth
+    // beep, which would otherwise schedule the next burst; the beep is not sounded.
+    void resetHandledInTheBeepTickSilences_data() {
+        QTest::addColumn<int>("beepsBefore");
+        QTest::newRow("before the first beep") << 0;
+        QTest::newRow("before the fifth beep") << 4;
+    }
+    void resetHandledInTheBeepTickSilences() {
+        QFETCH(int, beepsBefore);
+        rig->check();
+        rig->runTo(10 + beepsBefore);
+        QLabel* reset = Label(rig->main, QStringLiteral("Image2"));
+        QMetaObject::invokeMethod(
+            reset, [reset] { QTest::mouseClick(reset, Qt::LeftButton); }, Qt::QueuedConnection);
+        rig->runTo(60);
+
+        QCOMPARE(rig->beepSeconds, burst(11, beepsBefore));
+        QCOMPARE(rig->main.monitor().alarm().beepCount(), qint16(beepsBefore));
+        QVERIFY(!rig->main.monitor().alarm().sounding());
+        for (int index = 0; index < 3; ++index) {
+            QVERIFY(!rig->main.monitor().alarm().timer(index).isActive());
+        }
+    }
+
     // Reset turns every label of both grids black, even for entries still down, and leaves
     // the stored outage, the log and the speech request alone. Reaching the gateway alarm
     // loads the gateway window, without showing it.
