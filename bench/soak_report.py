@@ -646,7 +646,13 @@ def main():
     # A round goes into the history once all its checks are made, while each failure is
     # logged at once: failures of a round still under way when the history was exported, or
     # made after the world's end, are left out, as are the checks after the world's end.
-    rows = [r for r in rows if r["real"] is None or r["real"] <= ended]
+    # A stamp is a whole second: a round with a check stamped in the world's last second may
+    # have met servers already gone, so it is left out whole.
+    for kind in ("web", "gateway"):
+        last = rounds_of([r for r in rows if r["kind"] == kind], 25.0)
+        if last and last[-1][-1]["real"] + 1.0 > ended:
+            rows = [r for r in rows if r not in last[-1]]
+    rows = [r for r in rows if r["real"] is None or r["real"] + 1.0 <= ended]
     cutoff = {kind: max((r["real"] for r in rows if r["kind"] == kind and r["real"]),
                         default=start) + 2.0 for kind in ("web", "gateway")}
     late = [l for l in log_lines if "kind" in l and l["real"] and l["real"] > cutoff[l["kind"]]]
