@@ -291,6 +291,10 @@ void HistoryStore::openOrThrow() {
     // With WAL, NORMAL loses at most the latest commits on a power cut, never the file, and a
     // killed process loses nothing committed.
     db_.execute("PRAGMA synchronous = NORMAL; PRAGMA journal_size_limit = 4194304");
+    // A round touches a few dozen pages, at the end of each index. The default cache (about
+    // 2 MB) would keep every page ever written until it filled, so the monitor would grow with
+    // the file for days; what falls out of this one is still in the system's file cache.
+    db_.execute("PRAGMA cache_size = -32");
     if (version == 0) {
         createSchema();
     } else if (version == 1) {

@@ -287,4 +287,25 @@ EntryHistory SqliteHistorySource::load(qint64 entryId, HistorySpan span, const Q
     return history;
 }
 
+std::optional<double> SqliteHistorySource::dayUptime(qint64 entryId, const QDateTime& now) {
+    if (!ready()) {
+        return std::nullopt;
+    }
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    std::optional<double> uptime;
+    try {
+        SqliteTransaction read(db_, SqliteTransaction::Kind::Read);
+        {
+            EntryReader reader(db_, entryId, nowMs);
+            uptime = Percentage(reader.count(nowMs - SpanSeconds(HistorySpan::Day) * 1000));
+        }
+        read.commit();
+    } catch (const SqliteError& error) {
+        failed(error);
+        return std::nullopt;
+    }
+    problem_.clear();
+    return uptime;
+}
+
 } // namespace tarvik

@@ -23,6 +23,8 @@ public:
 
     std::vector<HistoryEntry> entries() override;
     EntryHistory load(qint64 entryId, HistorySpan span, const QDateTime& now) override;
+    // Counts the day's checks and nothing else: no points, outages or longer spans.
+    std::optional<double> dayUptime(qint64 entryId, const QDateTime& now) override;
     QString problem() const override { return problem_; }
 
 private:

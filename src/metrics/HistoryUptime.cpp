@@ -14,7 +14,7 @@ std::optional<double> HistoryUptime::day(const EntryMetrics& entry, const QDateT
     Kept fresh{now, std::nullopt};
     for (const HistoryEntry& known : source_.entries()) {
         if (known.kind == entry.kind && known.target == entry.target && known.name == entry.name) {
-            fresh.uptime = source_.load(known.id, HistorySpan::Day, now).uptime.day;
+            fresh.uptime = source_.dayUptime(known.id, now);
             break;
         }
     }

@@ -50,7 +50,13 @@ void GatewayMonitor::stop() {
 void GatewayMonitor::sendRound() {
     DisableTimer(sendTimer_);
     sendTimer_.setInterval(kRoundIntervalMs);
-    if (sendCycle_.run() > 0) {
+    int sent = 0;
+    {
+        // Every gateway's send time in one replacement of the settings file.
+        const SettingsBatch batch(services_.store);
+        sent = sendCycle_.run();
+    }
+    if (sent > 0) {
         EnableTimer(evaluationTimer_);
     }
     EnableTimer(sendTimer_);
@@ -59,8 +65,14 @@ void GatewayMonitor::sendRound() {
 // During the grace period an answering gateway also stops the alarm, whichever gateway
 // started it.
 void GatewayMonitor::evaluate() {
+    std::vector<GatewayFinding> findings;
+    {
+        // What the round records of all its gateways, in one replacement of the file.
+        const SettingsBatch batch(services_.store);
+        findings = evaluation_.run();
+    }
     CheckRound round;
-    for (const GatewayFinding& finding : evaluation_.run()) {
+    for (const GatewayFinding& finding : findings) {
         round.push_back(outcome(finding));
         if (finding.up) {
             Q_EMIT slotUp(finding.slot);

@@ -99,15 +99,19 @@ void WebMonitor::checkRound() {
         }
         outcome.name = GetMonSetting(store, SlotKey(ServerField::MName, slot));
         outcome.at = services_.clock.now();
-        if (outcome.up) {
-            confirmation_.succeeded(slot);
-            succeeded(slot);
-        } else if (confirmation_.failed(slot, url, outcome.at)) {
-            failed(slot, url);
-        } else {
-            failedUnreported(slot);
+        {
+            // What a check records, in one replacement of the settings file.
+            const SettingsBatch batch(store);
+            if (outcome.up) {
+                confirmation_.succeeded(slot);
+                succeeded(slot);
+            } else if (confirmation_.failed(slot, url, outcome.at)) {
+                failed(slot, url);
+            } else {
+                failedUnreported(slot);
+            }
+            certificates_.checked(slot, url, fetched);
         }
-        certificates_.checked(slot, url, fetched);
         handling_.describe(outcome);
         round.push_back(std::move(outcome));
     }

@@ -134,6 +134,37 @@ private Q_SLOTS:
         QVERIFY(readFile(path).contains("[Speech]\nSayThis=one\nSayThisSerial=2\n"));
     }
 
+    // A batch's writes reach the file when the outermost batch ends, all in one replacement;
+    // reads in between see them, and a value the file already holds is no change.
+    void batchWritesOnceAtItsEnd() {
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString path = store.filePath(kApplication);
+        SaveMonSetting(store, QStringLiteral("Held"), QStringLiteral("same"));
+        const QList<qint64> before = WhatStandsAt(path);
+        {
+            const SettingsBatch outer(store);
+            {
+                const SettingsBatch inner(store);
+                SaveMonSetting(store, QStringLiteral("Held"), QStringLiteral("same"));
+                SaveMonSetting(store, QStringLiteral("A"), QStringLiteral("1"));
+            }
+            QVERIFY(
+                store.setValue(kApplication, kSpeechSection, kSayThisKey, QStringLiteral("hello")));
+            SaveMonSetting(store, QStringLiteral("a"), QStringLiteral("2"));
+            QCOMPARE(GetMonSetting(store, QStringLiteral("A")), QStringLiteral("2"));
+            QCOMPARE(WhatStandsAt(path), before);
+        }
+        QVERIFY(!store.hasWaitingValues());
+        QCOMPARE(readFile(path), QByteArray("[Mon]\nHeld=same\nA=2\n\n[Speech]\nSayThis=hello\n"));
+        const QList<qint64> after = WhatStandsAt(path);
+        {
+            const SettingsBatch unchanged(store);
+            SaveMonSetting(store, QStringLiteral("A"), QStringLiteral("2"));
+        }
+        QCOMPARE(WhatStandsAt(path), after);
+    }
+
     void valuesRoundTrip_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("empty") << QString();

@@ -2,6 +2,7 @@
 #include "core/DateTimeText.h"
 #include "core/DurationText.h"
 #include "core/platform/IniSettingsStore.h"
+#include "support/FileReplacements.h"
 #include "ui/WindowStyle.h"
 #include "web/frmMain.h"
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void noGatewaysOnlyStopsTheTimer();
     void failedGatewayIsRecorded();
     void outageStartIsKeptAndRepaired();
+    void roundIsRecordedInOneReplacement();
     void answeringGatewayRecovers();
     void warningAtEverySeventiethFinding();
     void silentRoundIsEvaluatedAfterTheSameDelay();
@@ -168,6 +170,32 @@ void TestGatewayEvaluation::outageStartIsKeptAndRepaired() {
     QCOMPARE(program.mon(kDownSince0), QStringLiteral("01/03/2026 08:00:00"));
     QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, 1)),
              DateTimeText(program.clock->now()));
+}
+
+// Eight gateways failing at once: their failure times and outage starts, and the sentence,
+// reach the settings file together.
+void TestGatewayEvaluation::roundIsRecordedInOneReplacement() {
+    TestProgram program;
+    QList<GatewaySetting> gateways;
+    for (int slot = 0; slot < 8; ++slot) {
+        gateways.append(
+            {QStringLiteral("G%1").arg(slot), QStringLiteral("127.0.0.1"), QStringLiteral("9")});
+    }
+    StoreGateways(program, gateways);
+    FrmGateWay& window = QuietGatewayWindow(program);
+    window.monitor().sendRound();
+    FileReplacements replacements(program.iniPath());
+    QVERIFY(replacements.watching());
+
+    window.monitor().evaluate();
+
+    QCOMPARE(replacements.count(), 1);
+    const QString now = DateTimeText(program.clock->now());
+    for (int slot = 0; slot < 8; ++slot) {
+        QCOMPARE(program.mon(SlotKey(GatewayField::LGateFail, slot)), now);
+        QCOMPARE(program.mon(SlotKey(GatewayField::GateDownSince, slot)), now);
+    }
+    QCOMPARE(failureLines(program), 8);
 }
 
 void TestGatewayEvaluation::answeringGatewayRecovers() {

@@ -3,6 +3,7 @@
 #include "core/probe/ProbeProtocol.h"
 #include "core/probe/ProbeRandom.h"
 #include "core/probe/ProbeSeeds.h"
+#include "support/FileReplacements.h"
 
 #include <QTest>
 
@@ -42,8 +43,13 @@ void TestGatewayRound::probesEveryGatewayFromOnePort() {
     FrmGateWay& window = QuietGatewayWindow(program);
     program->state().blnGateAnswered.fill(true);
     Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).start();
+    FileReplacements replacements(program.iniPath());
+    QVERIFY(replacements.watching());
 
     window.monitor().sendRound();
+
+    // Eight send times, one replacement of the settings file.
+    QCOMPARE(replacements.count(), 1);
 
     QCOMPARE(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).interval(), 60000);
     QVERIFY(Timer(window.monitor(), QStringLiteral("TmrCheckGateWays")).isActive());

@@ -15,6 +15,7 @@
 #include <QTimeZone>
 #include <map>
 #include <optional>
+#include <sqlite3.h>
 
 using namespace tarvik;
 using namespace tarvik::test;
@@ -305,6 +306,7 @@ private Q_SLOTS:
         QCOMPARE(source.problem(), QString());
 
         QCOMPARE(Percent(history.uptime.day), Percent(fed.uptime(endMs - kDayMs, endMs)));
+        QCOMPARE(Percent(source.dayUptime(*id, end_)), Percent(history.uptime.day));
         QCOMPARE(Percent(history.uptime.week), Percent(fed.uptime(endMs - 7 * kDayMs, endMs)));
         QCOMPARE(Percent(history.uptime.month), Percent(fed.uptime(endMs - 30 * kDayMs, endMs)));
         QCOMPARE(Described(history.points), Described(fed.points(fromMs, endMs, bucketMs)));
@@ -483,6 +485,37 @@ private Q_SLOTS:
         QCOMPARE(history.outages[0].firstReason, QStringLiteral("refused"));
         QCOMPARE(history.outages[0].acknowledged, start.addSecs(20));
         QCOMPARE(history.outages[0].acknowledgedWhy, QStringLiteral("power work"));
+    }
+
+    // The writer's memory does not grow with the file: a week of rounds of sixteen checks a
+    // minute costs SQLite no more memory than the first hours did.
+    void writerMemoryStaysFlat() {
+        QTemporaryDir dir;
+        HistoryStore store(dir.filePath(QStringLiteral("history.sqlite")));
+        QVERIFY(!store.open());
+        QDateTime at(QDate(2026, 11, 2), QTime(0, 0), QTimeZone(3600));
+        const auto record = [&](int minutes) {
+            for (int minute = 0; minute < minutes; ++minute) {
+                CheckRound round;
+                for (int slot = 0; slot < 16; ++slot) {
+                    const bool up = (minute + slot) % 5 < 3;
+                    const EntryKind kind = slot < 8 ? EntryKind::Server : EntryKind::Gateway;
+                    const QString name = QStringLiteral("E%1").arg(slot);
+                    round.push_back(Check(kind, slot % 8, name, QStringLiteral("http://") + name,
+                                          at, up, up ? 3 : -1,
+                                          up ? QString() : QStringLiteral("refused")));
+                }
+                QVERIFY(!store.record(round));
+                at = at.addSecs(60);
+            }
+        };
+        record(3 * 60);
+        const qint64 early = sqlite3_memory_used();
+        record(7 * 24 * 60);
+        QVERIFY2(sqlite3_memory_used() - early < 16 * 1024,
+                 qPrintable(QStringLiteral("%1 kB after three hours, %2 kB after a week")
+                                .arg(early / 1024)
+                                .arg(sqlite3_memory_used() / 1024)));
     }
 
     // No file yet: the window is told so, and reads nothing.

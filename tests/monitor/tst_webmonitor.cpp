@@ -2,6 +2,7 @@
 #include "core/NumberSetting.h"
 #include "monitor/WebMonitor.h"
 #include "support/Child.h"
+#include "support/FileReplacements.h"
 #include "support/MonitorRig.h"
 
 #include <QSignalSpy>
@@ -35,8 +36,12 @@ private Q_SLOTS:
         QSignalSpy sounding(&monitor.alarm(), &Alarm::soundingChanged);
         monitor.start();
         QVERIFY(Timer(monitor, QStringLiteral("tmrMon")).isActive());
+        FileReplacements replacements(rig->store.filePath(kApplication));
+        QVERIFY(replacements.watching());
         monitor.checkRound();
 
+        // What each check records, the failure's sentence included, is one replacement.
+        QCOMPARE(replacements.count(), 2);
         QCOMPARE(rig->http.requested, QStringList({"http://web1", "http://web2"}));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(0).toInt(), 1);

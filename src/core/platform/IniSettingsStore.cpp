@@ -186,11 +186,24 @@ bool IniSettingsStore::setValues(const QString& application, const QString& sect
         return true;
     }
     hold(f, section, values);
+    if (openBatches_ > 0) {
+        return true;
+    }
     if (writeWaiting(f, 0)) {
         return true;
     }
     retryLater();
     return false;
+}
+
+void IniSettingsStore::openBatch() {
+    ++openBatches_;
+}
+
+void IniSettingsStore::closeBatch() {
+    if (--openBatches_ == 0 && !writeWaitingValues(0)) {
+        retryLater();
+    }
 }
 
 void IniSettingsStore::hold(File& f, const QString& section, const SettingValues& values) {

@@ -32,7 +32,7 @@ namespace tarvik {
 // from a timer while the event loop runs. The newest value of each key wins, and all the
 // values that wait for a file go in one replacement, so values written together are seen
 // together. A write returns true only once its values are in the file, for other processes
-// to read.
+// to read, or, inside a SettingsBatch, once they are held for its end.
 class IniSettingsStore final : public SettingsStore {
 public:
     explicit IniSettingsStore(
@@ -59,6 +59,10 @@ public:
     // Writes the values that wait, waiting up to lockWaitMs for another process to let go of
     // the lock: for a program with no event loop to try again from. True when none wait.
     bool writeWaitingValues(int lockWaitMs);
+
+protected:
+    void openBatch() override;
+    void closeBatch() override;
 
 private:
     struct Waiting {
@@ -94,6 +98,7 @@ private:
     QSet<QString> reported_;
     QTimer retry_;
     int retryMs_;
+    int openBatches_ = 0;
     QThreadPool releaser_; // one thread that closes the last handle on replaced files
 };
 
