@@ -292,15 +292,20 @@ def check_alarms(report, rows, events, start):
         last_reset = max([r for r in resets if r <= s], default=-1.0)
         near = [t for t in resets if abs(t - s) < ALARM_SLACK_S]
         for kind in ("web", "gateway"):
-            # A failure's stamp is its whole second: the alarm came within the second after.
+            # A failure's stamp is its whole second: the failure, and the alarm it raised,
+            # came within the second after.
             fails = failures[kind]
             near_fail = [f for f in fails if -ALARM_SLACK_S < s - f < ALARM_SLACK_S + 1]
             seen = scrape["alarm"].get(kind)
             observed[kind].append(seen)
-            if near or near_fail:
+            # A failure stamped with the second of the last press may have come before it or
+            # after it: unless a later failure raised the alarm again, either state is right.
+            raised_since = any(last_reset < f and f + 1 <= s for f in fails)
+            unsure = any(f <= last_reset < f + 1 for f in fails)
+            if near or near_fail or (unsure and not raised_since):
                 skipped += 1
                 continue
-            want = 1 if any(last_reset < f + 1 <= s for f in fails) else 0
+            want = 1 if raised_since else 0
             compared += 1
             if seen != want:
                 wrong.append((s, kind, seen, want))
@@ -312,7 +317,7 @@ def check_alarms(report, rows, events, start):
     def raised(kind):
         spans = seen = 0
         for a, b in zip(bounds, bounds[1:]):
-            first = min((f for f in failures[kind] if a < f + 1 <= b), default=None)
+            first = min((f for f in failures[kind] if a < f and f + 1 <= b), default=None)
             if first is None:
                 continue
             spans += 1
@@ -337,7 +342,7 @@ def check_alarms(report, rows, events, start):
     figures = (f"{len(scrapes)} scrapes, {len(failed_scrapes)} failed; {len(resets)} presses of "
                f"Reset Alarms, {len(reset_problems)} with a problem; {compared} alarm states "
                f"compared, {skipped} left out (within {ALARM_SLACK_S} s of a failure or a "
-               f"reset), {len(wrong)} wrong; alarms raised (spans between presses with a "
+               f"reset, or after a failure in the second of a press), {len(wrong)} wrong; alarms raised (spans between presses with a "
                f"failure, seen sounding in): web {'/'.join(map(str, raised('web')))}, gateway "
                f"{'/'.join(map(str, raised('gateway')))}; silenced (presses with a scrape "
                f"before the next failure, seen silent after): web "
