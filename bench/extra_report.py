@@ -64,6 +64,11 @@ def header(args, phase):
             f"preset (RelWithDebInfo).")
 
 
+def phase_section(args, key, phase, table, how):
+    """A phase's section: its title, the run it comes from, its table and how it is measured."""
+    return "\n".join([SECTIONS[key], "", header(args, phase), "", *table, "", how, ""])
+
+
 def ping_section(args):
     kinds = {}
     runs = []
@@ -108,8 +113,8 @@ def ping_section(args):
                  f"{spread(rtts) if rtts else 'none'} (what it printed as rtt)"))
     table = ["| Echo | Wall time of each call | Round trip it reported |", "|---|---|---|"]
     table += [f"| {a} | {b} | {c} |" for a, b, c in rows]
-    return "\n".join([
-        SECTIONS["ping"], "", header(args, "ping phase"), "", *table, "",
+    return phase_section(
+        args, "ping", "ping phase", table,
         f"How it is measured: {args.count} echoes of each kind, one after the other, to "
         "127.0.0.1 inside a network namespace the run makes (`unshare --net`, its loopback "
         "brought up, nothing else in it), whose `net.ipv4.ping_group_range` admits every "
@@ -120,9 +125,7 @@ def ping_section(args):
         "panel does, and times each call on a steady clock; the round trip it reported is the "
         "echo's `RoundTripTime`, in whole milliseconds as the panel shows it. `ping -c 1 -n` "
         "runs as many times from the same shell, timed from before its start to after its end "
-        "(the shell's fork included), with the average rtt it printed.",
-        "",
-    ])
+        "(the shell's fork included), with the average rtt it printed.")
 
 
 def speaker_section(args):
@@ -155,8 +158,8 @@ def speaker_section(args):
         ("Requests said", f"{len(matched)} of {len(writes)}; {missed} reported missed"),
     ]
     table = ["| Figure | Value |", "|---|---|"] + [f"| {a} | {b} |" for a, b in rows]
-    return "\n".join([
-        SECTIONS["speaker"], "", header(args, "speaker phase"), "", *table, "",
+    return phase_section(
+        args, "speaker", "speaker phase", table,
         f"How it is measured: `build/bin/tarvik-speaker --command build/bench/voice_stamp -- "
         f"FILE`, with an XDG_CONFIG_HOME of its own and no session bus, watches the settings "
         f"file that `build/bench/speak_writes` writes {len(writes)} requests to, one every "
@@ -168,9 +171,7 @@ def speaker_section(args):
         "that reads the wall clock as its first act and appends it with the sentence to "
         "FILE, so the delay is the speaker's reading of the file and its start of the voice "
         "(a fork and an exec), as it would start a real one. The write's times are the wall "
-        "clock before and after `Speak()`.",
-        "",
-    ])
+        "clock before and after `Speak()`.")
 
 
 def startup_section(args):
@@ -196,8 +197,8 @@ def startup_section(args):
                      f"{dur(statistics.median(polls))} (worst {dur(max(polls))})"))
     table = ["| Program | From its start | Time | One poll, the last one (the figure's slack) |",
              "|---|---|---|---|"] + [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in rows]
-    return "\n".join([
-        SECTIONS["startup"], "", header(args, "start-up phase"), "", *table, "",
+    return phase_section(
+        args, "startup", "start-up phase", table,
         "How it is measured: the monitor is started as in the phases above (a copy of "
         "`build/bin/tarvik`, a bare environment, settings for the 8 web servers and 8 "
         "gateways) on the run's Xvfb with `trayer`, each time with new, empty home and XDG "
@@ -211,9 +212,7 @@ def startup_section(args):
         "own for the same 8 URLs and its status served on a loopback port (`set httpd`), the "
         "clock running until `monit -c FILE status` first answers, polled the same way. Each "
         "program is stopped and a second left before the next start; the first start of "
-        "each may find less of it in the page cache.",
-        "",
-    ])
+        "each may find less of it in the page cache.")
 
 
 def fields_of(text):
@@ -285,8 +284,8 @@ def package_section(args):
     # Alternatives in a dependency are written with a bar, which would end a cell.
     table += ["| " + " | ".join(cell.replace("|", "\\|") for cell in row) + " |"
               for row in rows]
-    return "\n".join([
-        SECTIONS["package"], "", header(args, "package phase"), "", *table, "",
+    return phase_section(
+        args, "package", "package phase", table,
         "How it is measured: `scripts/package` builds the package as a release is built "
         "(CPack; its debugging symbols go to a package of their own). Its size is the file's; "
         "the installed size, dependencies and suggestions are the package's own fields "
@@ -300,9 +299,7 @@ def package_section(args):
         f"from `/proc/PID/status` (`VmRSS` and its parts) and `smaps_rollup` (`Pss`) every "
         f"second for {len(rss['tarvik'])} s, after {args.settle} s of rounds; the shared "
         "libraries' pages count in full in the resident memory of each program, in part in "
-        "its proportional share.",
-        "",
-    ])
+        "its proportional share.")
 
 
 def machine_section(args):
